@@ -1,0 +1,33 @@
+# One place for the settings every Tethline target shares: the language standard, warnings as
+# errors and, in the sanitizer build, address and undefined-behaviour checks.
+option(TETHLINE_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
+
+if(TETHLINE_SANITIZE)
+  # Applied to everything (GoogleTest included) so the runtime sees one instrumented program.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(tethline_setup_target target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A static library for one source folder: tethline_library(NAME SOURCES... DEPENDS libs...)
+function(tethline_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  tethline_setup_target(${name})
+endfunction()
+
+# One GoogleTest executable per library, registered with CTest test by test.
+function(tethline_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tethline_setup_target(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
