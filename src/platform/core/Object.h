@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Scene;
+
 struct ObjectId {
   std::uint32_t index = 0;  // 0 is never a live object
   std::uint32_t generation = 0;
@@ -44,6 +46,7 @@ class Object {
   void MarkDestroyed();
 
  private:
+  friend class Scene;  // destroys objects
   ObjectId _id;
 };
 

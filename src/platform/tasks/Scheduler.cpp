@@ -226,12 +226,12 @@ void Scheduler::ProcessDestroyQueue() {
   }
 }
 
-RoutineHandle Scheduler::StartRoutine(Task<> task, ObjectId gameObject) {
+RoutineHandle Scheduler::StartRoutine(Task<> task, ObjectId owner) {
   detail::PromiseBase* promise = task._promise;
   if (promise == nullptr || promise->done) return {};  // ended within its first part
   if (++_nextRoutine == 0) ++_nextRoutine;
   promise->routine = _nextRoutine;
-  _routines.push_back({_nextRoutine, gameObject, promise});
+  _routines.push_back({_nextRoutine, owner, promise});
   task.Forget();
   return {_nextRoutine};
 }
@@ -256,7 +256,7 @@ void Scheduler::StopRoutinesWhere(const std::function<bool(ObjectId)>& test) {
   // keeps its capacity, so deactivating pooled objects does not allocate.
   _doomed.clear();
   for (const Routine& r : _routines) {
-    if (test(r.gameObject)) _doomed.push_back({r.id});
+    if (test(r.owner)) _doomed.push_back({r.id});
   }
   for (std::size_t i = 0; i < _doomed.size(); ++i) StopRoutine(_doomed[i]);
   _doomed.clear();

@@ -81,13 +81,13 @@ class Scheduler {
   void ResumeEndOfPhysicsStepWaits();                              // end of each physics step
   void ResumeFrameWaits(float deltaTime, float unscaledDeltaTime);  // after the frame's updates
 
-  // Routines: procedures that can be stopped, tied to a scene object; the scene stops them
-  // when that object is deactivated or destroyed.
-  RoutineHandle StartRoutine(Task<> task, ObjectId gameObject);
+  // Routines: procedures that can be stopped, tied to an owner (the component that started
+  // them); the scene stops them when the owner is destroyed or its object deactivated.
+  RoutineHandle StartRoutine(Task<> task, ObjectId owner);
   bool StopRoutine(RoutineHandle routine);  // false when it had ended already
   bool IsRoutineRunning(RoutineHandle routine) const;
-  // Stops every routine whose object passes the test (the scene passes "is now inactive").
-  void StopRoutinesWhere(const std::function<bool(ObjectId gameObject)>& test);
+  // Stops every routine whose owner passes the test (the scene passes "gone or inactive").
+  void StopRoutinesWhere(const std::function<bool(ObjectId owner)>& test);
 
   std::uint64_t FrameNumber() const { return _frame; }
   std::size_t PendingWaits() const { return _pending; }
@@ -106,7 +106,7 @@ class Scheduler {
   };
   struct Routine {
     std::uint32_t id;
-    ObjectId gameObject;
+    ObjectId owner;
     detail::PromiseBase* promise;
   };
 

@@ -1,0 +1,154 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+// Component-wise a / b, leaving a where b is (nearly) zero so a flat parent does not blow up.
+Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
+  auto div = [](float x, float y) { return std::fabs(y) < 1e-12f ? x : x / y; };
+  return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
+}
+
+}  // namespace
+
+Vector3 Transform::LocalApply(const Vector3& p) const {
+  return _localPosition + _localRotation * Vector3::Scale(_localScale, p);
+}
+
+Vector3 Transform::LocalUnapply(const Vector3& p) const {
+  return DivideSafe(Quaternion::Inverse(_localRotation) * (p - _localPosition), _localScale);
+}
+
+Vector3 Transform::LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+void Transform::SetLocalEulerAngles(const Vector3& e) { _localRotation = Quaternion::Euler(e.x, e.y, e.z); }
+
+Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+
+void Transform::SetPosition(const Vector3& p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
+
+Quaternion Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+
+void Transform::SetRotation(const Quaternion& q) {
+  _localRotation = _parent ? Quaternion::Inverse(_parent->Rotation()) * q : q;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vector3 Transform::EulerAngles() const { return Rotation().EulerAngles(); }
+void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e.x, e.y, e.z)); }
+
+Vector3 Transform::LossyScale() const {
+  return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
+}
+
+Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
+Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
+Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  const Vector3 p = LocalApply(local);
+  return _parent ? _parent->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return LocalUnapply(_parent ? _parent->InverseTransformPoint(world) : world);
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
+
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+  return Quaternion::Inverse(Rotation()) * world;
+}
+
+Matrix4x4 Transform::LocalToWorldMatrix() const {
+  const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+}
+
+Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+
+void Transform::Detach() {
+  if (_parent == nullptr) return;
+  auto& siblings = _parent->_children;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  _parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent) return;
+  if (parent != nullptr && parent->IsChildOf(*this)) {
+    Log::Error("Cannot make \"" + Name() + "\" a child of itself or of one of its children.");
+    return;
+  }
+  const Vector3 position = Position();
+  const Quaternion rotation = Rotation();
+  const Vector3 scale = LossyScale();
+  Detach();
+  _parent = parent;
+  if (parent != nullptr) parent->_children.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(position);
+    SetRotation(rotation);
+    _localScale = parent ? DivideSafe(scale, parent->LossyScale()) : scale;
+  }
+  GameObject& object = GetGameObject();
+  const bool wasActive = object.ActiveInHierarchy();
+  object.RefreshActiveInHierarchy(parent == nullptr || parent->GetGameObject().ActiveInHierarchy());
+  if (!wasActive && object.ActiveInHierarchy()) object.GetScene().OnActivated(object);
+  if (wasActive && !object.ActiveInHierarchy()) object.GetScene().OnDeactivated();
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent != nullptr) t = t->_parent;
+  return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return _children[static_cast<std::size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (Transform* child : _children) {
+    if (child->Name() == childName) return child;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t != nullptr; t = t->_parent) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (_parent == nullptr) return 0;
+  const auto& siblings = _parent->_children;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (_parent == nullptr) return;
+  auto& siblings = _parent->_children;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (_parent != nullptr) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+}
+
+}  // namespace engine
