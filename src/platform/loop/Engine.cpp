@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/random/Random.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ Engine::Engine(Options options) {
   _scheduler = std::make_unique<Scheduler>();
   _scene = std::make_unique<Scene>("Empty");
   if (options.randomSeed) Random::InitState(*options.randomSeed);
+  Input::Reset();
   g_engine = this;
 }
 
@@ -104,6 +106,7 @@ void Engine::RunFrame(float realSeconds) {
 
   _scene->EndOfFrame();
   RunHooks(Phase::EndOfFrame);
+  Input::EndFrame();
   if (_pendingScene >= 0) {
     const int index = std::exchange(_pendingScene, -1);
     SwitchScene(index);

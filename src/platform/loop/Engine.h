@@ -12,8 +12,9 @@
 //      waits for "end of physics step"
 //   4. Starts due, Update of every component
 //   5. frame waits (seconds, unscaled seconds, next frame), then the after-update hooks (tweens)
-//   6. end of frame: deferred destruction, end-of-frame hooks (input), a pending scene load,
-//      and the stored settings are written if anything changed
+//   6. end of frame: deferred destruction, end-of-frame hooks, the input's frame flags cleared,
+//      a pending scene load, and the stored settings are written if anything changed
+// Input fed between two frames is what the next frame reads.
 
 #include <cstdint>
 #include <filesystem>
@@ -60,7 +61,7 @@ class Engine {
   Scene& ActiveScene() { return *_scene; }
   int ActiveSceneIndex() const { return _sceneIndex; }
 
-  // Systems the loop runs besides components (physics simulation, tweens, input upkeep).
+  // Systems the loop runs besides components (physics simulation, tweens, ...).
   int AddHook(Phase phase, std::function<void()> hook);
   void RemoveHook(int id);
 
