@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ TEST(EventTest, RemovalIsByIdentityAndTakesTheLastOccurrence) {
   EXPECT_FALSE(e.RemoveListener(&other, &Listener::OnStart));  // same method, other object
   e.Raise();
   EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(EventTest, ADestroyedObjectsListenerIsSkipped) {
+  struct Watcher : Object {
+    int calls = 0;
+    void OnStart() { ++calls; }
+  };
+  Event<> e;
+  auto gone = std::make_unique<Watcher>();
+  Watcher stays;
+  e.AddListener(gone.get(), &Watcher::OnStart);
+  e.AddListener(&stays, &Watcher::OnStart);
+  gone.reset();
+  e.Raise();
+  EXPECT_EQ(stays.calls, 1);
 }
 
 TEST(EventTest, PassesItsArgumentToEveryListener) {

@@ -4,6 +4,8 @@
 // during a raise counts from the next raise. Removal is by identity: the same member function on
 // the same object, or the id returned for a plain callable. Like a multicast delegate, adding the
 // same listener twice calls it twice, and a removal takes out its last-added occurrence.
+// A member-function listener on an engine object that has been destroyed is skipped, never called
+// on freed memory.
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/Object.h"
 
 namespace engine {
 
@@ -44,7 +48,14 @@ class Event {
   template <class T>
   ListenerId AddListener(T* obj, void (T::*method)(Args...)) {
     ListenerId id = IdOf(obj, method);
-    Append(id, [obj, method](Args... args) { (obj->*method)(args...); });
+    if constexpr (requires { typename T::EngineObjectTag; }) {
+      const ObjectId alive = obj->GetInstanceId();
+      Append(id, [obj, method, alive](Args... args) {
+        if (Object::IsAlive(alive)) (obj->*method)(args...);
+      });
+    } else {
+      Append(id, [obj, method](Args... args) { (obj->*method)(args...); });
+    }
     return id;
   }
 
@@ -70,6 +81,16 @@ class Event {
   void RemoveAllListeners() { _listeners.reset(); }
 
   int ListenerCount() const { return _listeners ? static_cast<int>(_listeners->size()) : 0; }
+
+  // The objects of the member-function listeners, in call order (null for plain callables): lets
+  // a test read the order in which parts registered.
+  std::vector<const void*> ListenerTargets() const {
+    std::vector<const void*> targets;
+    if (_listeners) {
+      for (const auto& entry : *_listeners) targets.push_back(entry.id.target);
+    }
+    return targets;
+  }
 
   // Calls the listeners registered now, in order. The list is immutable once shared, so holding
   // it for the raise is the snapshot: changes during the raise build a new list.

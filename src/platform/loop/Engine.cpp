@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/random/Random.h"
+#include "platform/services/Haptics.h"
 
 namespace engine {
 namespace {
@@ -38,6 +39,7 @@ Engine::Engine(Options options) {
   _scene = std::make_unique<Scene>("Empty");
   if (options.randomSeed) Random::InitState(*options.randomSeed);
   Input::Reset();
+  Haptics::Reset();
   g_engine = this;
 }
 

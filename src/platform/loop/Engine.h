@@ -69,8 +69,13 @@ class Engine {
   Scheduler& Tasks() { return *_scheduler; }
   StoredSettings& Settings() { return *_settings; }
 
-  void RequestQuit() { _quitRequested = true; }
+  // The program ends after the current frame; a non-zero code reports a failure to the shell.
+  void RequestQuit(int exitCode = 0) {
+    _quitRequested = true;
+    if (exitCode != 0) _exitCode = exitCode;
+  }
   bool QuitRequested() const { return _quitRequested; }
+  int ExitCode() const { return _exitCode; }
 
  private:
   struct Hook {
@@ -99,6 +104,7 @@ class Engine {
   int _nextHook = 0;
   bool _inFrame = false;
   bool _quitRequested = false;
+  int _exitCode = 0;
 };
 
 // Façades for game code, on the running engine.
