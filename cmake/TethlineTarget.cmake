@@ -36,3 +36,38 @@ function(tethline_test name)
   tethline_setup_target(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# One game subsystem: the library tethline_<name> from src/<name>/*.cpp, and its test program
+# <name>_tests from tests/<name>/*.cpp when there are tests. A folder without sources yet makes
+# nothing.
+function(tethline_subsystem name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  tethline_library(tethline_${name} SOURCES ${sources} DEPENDS tethline_platform)
+  set_property(GLOBAL APPEND PROPERTY TETHLINE_BUILT_SUBSYSTEMS tethline_${name})
+endfunction()
+
+# Links every built subsystem with every other (a cycle of static libraries, which CMake allows),
+# makes tethline_subsystems (all of them) and one test program per subsystem that has tests.
+function(tethline_link_subsystems)
+  get_property(built GLOBAL PROPERTY TETHLINE_BUILT_SUBSYSTEMS)
+  add_library(tethline_subsystems INTERFACE)
+  foreach(a IN LISTS built)
+    target_link_libraries(tethline_subsystems INTERFACE ${a})
+    foreach(b IN LISTS built)
+      if(NOT a STREQUAL b)
+        target_link_libraries(${a} PUBLIC ${b})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(lib IN LISTS built)
+    string(REPLACE "tethline_" "" name ${lib})
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
+    if(tests)
+      tethline_test(${name}_tests SOURCES ${tests} DEPENDS tethline_subsystems)
+      target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+// Names and numbers several parts of the game share.
+
+#include <string_view>
+
+namespace tethline {
+
+struct Constants {
+  static constexpr std::string_view LevelGameObjectName = "Level";
+  static constexpr std::string_view ParticleParentGameObjectName = "Particles";
+  static constexpr std::string_view GameDataKey = "GAME_DATA_KEY";
+
+  // Engine layers: pickable pins, unpickable pins (and the normal render layer), buried pins'
+  // render layer, target holes.
+  static constexpr std::string_view TethlineLayer = "TethlinePoint";
+  static constexpr std::string_view DefaultLayer = "Default";
+  static constexpr std::string_view SpecialUILayer = "SpecialUI";
+  static constexpr std::string_view TargetHoleLayer = "TargetHole";
+
+  // Tutorial levels as the player counts them (1-based); level logic compares the 0-based saved
+  // number with these minus one.
+  static constexpr int PinSnapTutorialLevel = 1;
+  static constexpr int PinSnap2Pin1TargetTutorialLevel = 2;
+  static constexpr int StickTutorialLevel = 3;
+  static constexpr int StickUseTutorialLevel = 5;
+  static constexpr int DifferentColorTutorialLevel = 7;
+  static constexpr int FreeRopeTutorialLevel = 13;
+  static constexpr int MultiColorTutorialLevel = 18;
+};
+
+}  // namespace tethline

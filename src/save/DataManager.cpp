@@ -1,0 +1,105 @@
+#include "save/DataManager.h"
+
+#include <climits>
+
+#include "flow/Constants.h"
+#include "flow/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/Haptics.h"
+#include "save/JsonSaveSystem.h"
+
+namespace tethline {
+namespace {
+const std::string Key(Constants::GameDataKey);
+}  // namespace
+
+DataManager::~DataManager() = default;
+
+void DataManager::Initialize() {
+  _saveSystem = std::make_unique<JsonSaveSystem>();
+  LoadData();
+  GameManager::Instance->CompletedAction.AddListener(this, &DataManager::OnLevelCompleted);
+  _listening = true;
+}
+
+void DataManager::LoadData() {
+  if (_saveSystem->HasKey(Key)) {
+    if (_saveSystem->TryGet(Key, _gameData)) {
+      SetHaptic(_gameData.isHapticOn);
+      engine::Log::Info("Data is loaded successfully.");
+      return;
+    }
+    engine::Log::Error("Data cannot be loaded.");
+    KeepUnreadableRecord();
+  }
+  _gameData = tethline::GameData::FirstLaunch();
+  SaveData();
+}
+
+void DataManager::KeepUnreadableRecord() {
+  // Copies whatever the key holds, of whatever kind, to a key of its own before the record is
+  // replaced. An earlier unreadable record already kept there is not overwritten.
+  engine::StoredSettings& stored = engine::Engine::Get().Settings();
+  std::string target = UnreadableKey;
+  const std::string text = stored.GetString(Key, "\x01");
+  for (int n = 2; stored.HasKey(target) && stored.GetString(target) != text; ++n) {
+    target = std::string(UnreadableKey) + "_" + std::to_string(n);
+  }
+  if (text != "\x01") {
+    stored.SetString(target, text);
+  } else if (stored.GetInt(Key, INT_MIN) == stored.GetInt(Key, INT_MAX)) {
+    stored.SetInt(target, stored.GetInt(Key));
+  } else {
+    stored.SetFloat(target, stored.GetFloat(Key));
+  }
+  engine::Log::Warning("The unreadable save record was kept under \"" + target + "\"; starting from a new one.");
+}
+
+void DataManager::SaveData() {
+  if (_saveSystem->Save(Key, _gameData)) {
+    engine::Log::Info("Data is saved successfully.");
+  } else {
+    engine::Log::Warning("Data cannot be saved.");
+  }
+}
+
+void DataManager::SetHaptic(bool isOn) {
+  engine::Haptics::SetOn(isOn);
+  _gameData.isHapticOn = isOn;
+  SaveData();
+}
+
+void DataManager::SetSound(bool isOn) {
+  _gameData.isSoundOn = isOn;
+  SaveData();
+}
+
+void DataManager::UpdateMoneyCount(int currentMoneyCount) {
+  _gameData.currentMoney = currentMoneyCount;
+  SaveData();
+}
+
+void DataManager::SetTutorialEnd(TutorialManager::TutorialType type) {
+  switch (type) {
+    case TutorialManager::TutorialType::RopeLineCutting: _gameData.ropeLineCuttingTutorialEnd = true; break;
+    case TutorialManager::TutorialType::RopeRopeCutting: _gameData.ropeRopeCuttingTutorialEnd = true; break;
+    case TutorialManager::TutorialType::Obstacle: _gameData.obstacleTutorialEnd = true; break;
+    default: break;
+  }
+  SaveData();
+}
+
+void DataManager::OnLevelCompleted(int level) {
+  _gameData.currentLevelNumber = level + 1;
+  SaveData();
+}
+
+void DataManager::OnDestroy() {
+  if (_saveSystem) SaveData();
+  if (_listening && GameManager::Instance) {
+    GameManager::Instance->CompletedAction.RemoveListener(this, &DataManager::OnLevelCompleted);
+  }
+}
+
+}  // namespace tethline
