@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/FXManager.h"
 #include "flow/AnalyticsManager.h"
@@ -77,6 +79,12 @@ struct HubOptions {
   std::filesystem::path settingsFile;                           // empty: settings in memory
   std::function<void(engine::StoredSettings&)> beforeBuild;    // what is stored before the scene exists
   std::function<float(int)> levelTime = [](int) { return 0.0f; };
+  struct PoolEntry {
+    PoolTags tag;
+    engine::Template prefab;
+    int size;
+  };
+  std::vector<PoolEntry> pools;  // besides the level root's
 };
 
 // The level-root template: a root with Level, whose solver is the root itself and whose
@@ -98,6 +106,7 @@ class HubScene {
         _previousAnalytics(engine::Analytics::SetSink(analytics)),
         _previousHaptics(engine::Haptics::SetBackend(haptics)) {
     assets.WriteCatalogue(options.levelTime);
+    for (auto& entry : options.pools) _pools.push_back(std::move(entry));
     if (options.beforeBuild) options.beforeBuild(engine.Settings());
     engine.RegisterScene(1, "Game", [this](engine::Scene& scene) { Build(scene); });
     engine.LoadScene(1);
@@ -154,6 +163,7 @@ class HubScene {
     fx = &make("FXManager").AddComponent<FXManager>();
     pool = &make("ObjectPool").AddComponent<ObjectPool>();
     pool->pools.push_back({PoolTags::Level, &levelTemplate, 2, nullptr});
+    for (const auto& entry : _pools) pool->pools.push_back({entry.tag, &entry.prefab, entry.size, nullptr});
     ropeManager = &make("RopeManager").AddComponent<RopeManager>();
     input = &make("InputManager").AddComponent<InputManager>();
     analyticsManager = &make("AnalyticsManager").AddComponent<AnalyticsManager>();
@@ -177,6 +187,7 @@ class HubScene {
     h.tutorialManager = tutorial;
   }
 
+  std::list<HubOptions::PoolEntry> _pools;  // a list: the pool keeps pointers to the templates
   std::shared_ptr<engine::AnalyticsSink> _previousAnalytics;
   std::shared_ptr<engine::HapticBackend> _previousHaptics;
 };
