@@ -6,10 +6,7 @@
 #include <stdexcept>
 
 #include "flow/Constants.h"
-
-namespace engine {
-class Material {};
-}  // namespace engine
+#include "platform/render/Material.h"
 
 namespace tethline {
 namespace {
