@@ -1,0 +1,424 @@
+#include "platform/rope/RopeSolver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/loop/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ColliderRegistry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/rope/RopeActor.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeCursor.h"
+#include "platform/tasks/Task.h"
+
+namespace engine {
+namespace {
+
+constexpr float Step = 0.02f;
+
+// Runs a callback in FixedUpdate, where the game moves its pins.
+struct FixedHook : Component {
+  std::function<void()> run;
+  explicit FixedHook(std::function<void()> f) : run(std::move(f)) {}
+  void FixedUpdate() override { run(); }
+};
+
+struct Rope {
+  GameObject* object;
+  RopeActor* actor;
+  RopeCursor* cursor;
+  Transform* ball;
+  Transform* pin;
+};
+
+class RopeSolverTest : public ::testing::Test {
+ protected:
+  RopeSolverTest() : root(engine.ActiveScene().CreateObject("level")), solver(root.AddComponent<RopeSolver>()) {}
+
+  Rope MakeRope(Vector3 start, Vector3 end, float length, Transform* parent = nullptr) {
+    Scene& scene = engine.ActiveScene();
+    Transform& under = parent ? *parent : root.GetTransform();
+    Rope r;
+    r.ball = &scene.CreateObject("ball", &under).GetTransform();
+    r.ball->SetPosition(start);
+    r.pin = &scene.CreateObject("pin", &under).GetTransform();
+    r.pin->SetPosition(end);
+    r.object = &scene.CreateObject("rope", &under);
+    r.actor = &r.object->AddComponent<RopeActor>();
+    r.actor->startAttachment = r.ball;
+    r.actor->endAttachment = r.pin;
+    r.actor->ChangeLength(length);
+    r.cursor = &r.object->AddComponent<RopeCursor>();
+    return r;
+  }
+
+  // A standing pole through the board at (x, z), reaching from below it up to y = 2.
+  CapsuleCollider& MakePole(float x, float z, float radius, bool collides = true) {
+    GameObject& pole = engine.ActiveScene().CreateObject("pole", &root.GetTransform());
+    pole.GetTransform().SetPosition({x, 0.5f, z});
+    auto& capsule = pole.AddComponent<CapsuleCollider>(radius, 3.0f, 1);
+    if (collides) pole.AddComponent<RopeCollider>();
+    return capsule;
+  }
+
+  // Physics steps of 0.02 s, one per frame.
+  void RunSteps(int steps) { engine.RunFrames(steps, Step); }
+
+  static void ExpectEndAt(const Rope& rope, Vector3 pin) {
+    const auto p = rope.actor->Positions();
+    ASSERT_FALSE(p.empty());
+    EXPECT_NEAR(p.back().x, pin.x, 1e-4f);
+    EXPECT_NEAR(p.back().y, pin.y, 1e-4f);
+    EXPECT_NEAR(p.back().z, pin.z, 1e-4f);
+  }
+
+  static float SurfaceDistance(const Collider& collider, Vector4 p, float radius) {
+    Vector3 normal;
+    return collider.WorldGeometry().SignedDistance(ToVector3(p), normal) - radius;
+  }
+
+  Engine engine;
+  GameObject& root;
+  RopeSolver& solver;
+};
+
+TEST_F(RopeSolverTest, RopeHangingBetweenTwoPointsKeepsItsLength) {
+  struct Case {
+    float span, length;
+  };
+  const std::vector<Case> cases = {{1.0f, 2.0f}, {1.9f, 2.0f}, {4.0f, 6.0f}, {2.0f, 12.0f}};
+  for (const Case& c : cases) {
+    Rope rope = MakeRope({0, 10, 0}, {c.span, 10, 0}, c.length);
+    RunSteps(150);
+    EXPECT_NEAR(rope.actor->CalculateLength(), c.length, 0.01f * c.length) << c.span << " " << c.length;
+    // It sags under gravity rather than staying in its starting arc.
+    float lowest = 10.0f;
+    for (const Vector4& p : rope.actor->Positions()) lowest = Mathf::Min(lowest, p.y);
+    EXPECT_LT(lowest, 10.0f - 0.3f * std::sqrt(c.length * c.length - c.span * c.span)) << c.length;
+    rope.object->SetActive(false);
+  }
+}
+
+TEST_F(RopeSolverTest, LongRopeHangingFromItsStartDoesNotStretch) {
+  Rope rope = MakeRope({0, 12, 0}, {8, 12, 0}, 8.0f);
+  rope.actor->endAttachment = nullptr;  // falls free from the ball
+  RunSteps(200);
+  EXPECT_NEAR(rope.actor->CalculateLength(), 8.0f, 0.08f);
+  const auto p = rope.actor->Positions();
+  EXPECT_LT(p.back().y, 12.0f - 7.5f);  // hangs straight down
+}
+
+TEST_F(RopeSolverTest, RopeLiesOnTheBoardAndComesToRest) {
+  Rope rope = MakeRope({0, 0.5f, 0}, {1.5f, 0.5f, 0}, 3.0f);
+  RunSteps(150);
+  const std::vector<Vector4> before(rope.actor->Positions().begin(), rope.actor->Positions().end());
+  RunSteps(25);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const Vector4 p = rope.actor->Positions()[i];
+    EXPECT_GE(p.y, rope.actor->radius - 1e-4f) << i;
+    EXPECT_NEAR(p.x, before[i].x, 2e-3f) << i;  // friction holds it where it lies
+    EXPECT_NEAR(p.z, before[i].z, 2e-3f) << i;
+  }
+  int onBoard = 0;
+  for (const Vector4& p : rope.actor->Positions()) onBoard += p.y < rope.actor->radius + 1e-3f ? 1 : 0;
+  EXPECT_GT(onBoard, static_cast<int>(before.size()) / 2);
+}
+
+TEST_F(RopeSolverTest, RopePulledAroundAPoleTouchesItAndStaysOutside) {
+  CapsuleCollider& pole = MakePole(0, 0, 0.2f);
+  Rope rope = MakeRope({0, 0.1f, -1}, {0.6f, 0.1f, -1}, 2.6f);
+  // The pin's body is not kinematic, as while the player drags it; the rope follows it all the same.
+  auto& body = rope.pin->GetGameObject().AddComponent<Rigidbody>();
+  const std::vector<Vector3> path = {{0.6f, 0.1f, -1}, {0.6f, 0.1f, 1}, {-1.5f, 0.1f, 1}};
+  int step = 0;
+  root.AddComponent<FixedHook>([&] {
+    const float t = Mathf::Min(1.0f, static_cast<float>(step++) / 100.0f) * 2.0f;
+    const int leg = Mathf::Min(1, static_cast<int>(t));
+    body.SetPosition(Vector3::Lerp(path[static_cast<std::size_t>(leg)], path[static_cast<std::size_t>(leg) + 1],
+                                   t - static_cast<float>(leg)));
+    const float length = rope.actor->CalculateLength();  // pays out as the game does while held
+    if (length > 1.9f) rope.cursor->ChangeLength(length);
+  });
+  float closest = Mathf::Infinity;
+  for (int k = 0; k < 150; ++k) {
+    RunSteps(1);
+    for (const Vector4& p : rope.actor->Positions()) {
+      closest = Mathf::Min(closest, SurfaceDistance(pole, p, rope.actor->radius));
+    }
+  }
+  EXPECT_GT(closest, -0.005f);  // never inside the pole
+  bool touching = false;
+  for (const RopeContact& c : solver.Contacts()) touching |= c.colliderIndex == pole.RegistryIndex() && c.distance < 0.025f;
+  EXPECT_TRUE(touching);
+  ExpectEndAt(rope, body.Position());
+}
+
+TEST_F(RopeSolverTest, RestingAgainstAPoleReportsDistancesJustAboveZero) {
+  struct Case {
+    std::string name;
+    float poleZ;  // the rope lies along z = 0
+    float low, high;
+  };
+  const std::vector<Case> cases = {
+      {"pushed aside", 0.1f, 0.0f, 0.005f},
+      {"lying 0.01 off", 0.26f, 0.005f, 0.015f},
+  };
+  for (const Case& c : cases) {
+    CapsuleCollider& pole = MakePole(0, c.poleZ, 0.2f);
+    Rope rope = MakeRope({-1, 0.05f, 0}, {1, 0.05f, 0}, 2.0f);
+    RunSteps(50);
+    float nearest = Mathf::Infinity;
+    for (const RopeContact& contact : solver.Contacts()) {
+      if (contact.colliderIndex == pole.RegistryIndex()) nearest = Mathf::Min(nearest, contact.distance);
+    }
+    EXPECT_GE(nearest, c.low) << c.name;
+    EXPECT_LE(nearest, c.high) << c.name;
+    rope.object->SetActive(false);
+    pole.GetGameObject().SetActive(false);
+  }
+}
+
+TEST_F(RopeSolverTest, FilterMaskSwitchesCollisionsOffAndOn) {
+  CapsuleCollider& pole = MakePole(0, 0.26f, 0.2f);
+  MakePole(0, -0.26f, 0.2f, false);  // no RopeCollider: a pin or a hole, never touched
+  Rope rope = MakeRope({-1, 0.05f, 0}, {1, 0.05f, 0}, 2.0f);
+  auto contactsWithPole = [&] {
+    int n = 0;
+    for (const RopeContact& c : solver.Contacts()) {
+      EXPECT_EQ(c.colliderIndex, pole.RegistryIndex());
+      n += c.distance < 0.025f ? 1 : 0;
+    }
+    return n;
+  };
+  RunSteps(10);
+  EXPECT_GT(contactsWithPole(), 0);
+  rope.actor->collisionFilterMask = 0;
+  RunSteps(1);
+  EXPECT_EQ(solver.Contacts().size(), 0u);
+  rope.actor->collisionFilterMask = 0xFFFF;
+  RunSteps(1);
+  EXPECT_GT(contactsWithPole(), 0);
+  // A collider of a category outside the mask is not met either.
+  pole.GetGameObject().GetComponent<RopeCollider>()->category = 3;
+  rope.actor->collisionFilterMask = 0xFFFF & ~(1u << 3);
+  RunSteps(1);
+  EXPECT_EQ(solver.Contacts().size(), 0u);
+}
+
+TEST_F(RopeSolverTest, ContactEventOncePerStepAfterFixedUpdateWithTheCompleteList) {
+  CapsuleCollider& pole = MakePole(0, 0.1f, 0.2f);
+  BoxCollider& box = engine.ActiveScene().CreateObject("box", &root.GetTransform()).AddComponent<BoxCollider>(Vector3{0.4f, 1, 0.4f});
+  box.GetTransform().SetPosition({0.7f, 0.5f, -0.15f});
+  box.GetGameObject().AddComponent<RopeCollider>();
+  Rope rope = MakeRope({-1, 0.05f, 0}, {1.4f, 0.05f, 0}, 2.4f);
+
+  std::vector<std::string> order;
+  root.AddComponent<FixedHook>([&] { order.push_back("fixed"); });
+  int raised = 0;
+  bool complete = true;
+  auto listener = solver.onCollision.AddListener([&](const RopeContactList& list) {
+    order.push_back("contacts");
+    ++raised;
+    EXPECT_EQ(list.solver, &solver);
+    // Every particle within the game's threshold of either collider is in the list, once.
+    const auto positions = solver.Positions();
+    for (int i = 0; i < solver.ParticleCount(); ++i) {
+      for (const Collider* collider : {static_cast<const Collider*>(&pole), static_cast<const Collider*>(&box)}) {
+        const float d = SurfaceDistance(*collider, positions[static_cast<std::size_t>(i)], rope.actor->radius);
+        int found = 0;
+        for (const RopeContact& c : list) {
+          if (c.colliderIndex == collider->RegistryIndex() && solver.Simplices()[static_cast<std::size_t>(c.simplexIndex)] == i) {
+            ++found;
+            EXPECT_NEAR(c.distance, d, 1e-5f);
+          }
+        }
+        if (d < 0.025f && found != 1) complete = false;
+        if (found > 1) complete = false;
+      }
+    }
+  });
+  auto waiter = [&]() -> Task<> {
+    for (;;) {
+      co_await EndOfPhysicsStep();
+      order.push_back("end of step");
+    }
+  };
+  waiter();
+  RunSteps(1);  // the rope joins in this step's FixedUpdate and is solved at once
+  order.clear();
+  raised = 0;
+  engine.RunFrames(3, 1.0f / 30.0f);  // five physics steps
+  EXPECT_EQ(raised, 5);
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(order.size(), 15u);
+  for (std::size_t i = 0; i < order.size(); i += 3) {
+    EXPECT_EQ(order[i], "fixed");
+    EXPECT_EQ(order[i + 1], "contacts");
+    EXPECT_EQ(order[i + 2], "end of step");
+  }
+  bool touchedBox = false;
+  for (const RopeContact& c : solver.Contacts()) touchedBox |= c.colliderIndex == box.RegistryIndex() && c.distance < 0.025f;
+  EXPECT_TRUE(touchedBox);
+
+  solver.onCollision.RemoveListener(listener);
+  RunSteps(2);
+  EXPECT_EQ(raised, 5);
+}
+
+TEST_F(RopeSolverTest, CursorKeepsTheSpacingFromTwoToTwelveUnitsAndBack) {
+  Rope rope = MakeRope({0, 0.05f, 0}, {2, 0.05f, 0}, 2.0f);
+  const float spacing = rope.actor->spacing;
+  RunSteps(5);
+  auto check = [&](const std::string& when) {
+    const int n = rope.actor->ParticleCount();
+    ASSERT_GE(n, 2) << when;
+    const float mean = rope.actor->RestLength() / static_cast<float>(n - 1);
+    EXPECT_NEAR(mean, spacing, 0.1f * spacing) << when;
+    const auto p = rope.actor->Positions();
+    // Whole spacings from the second particle on; the cursor segment at the start takes the rest.
+    const float cursor = Vector3::Distance(ToVector3(p[0]), ToVector3(p[1]));
+    EXPECT_GT(cursor, 0.4f * spacing) << when;
+    EXPECT_LT(cursor, 1.6f * spacing) << when;
+    for (std::size_t i = 2; i < p.size(); ++i) {
+      EXPECT_NEAR(Vector3::Distance(ToVector3(p[i]), ToVector3(p[i - 1])), spacing, 0.1f * spacing)
+          << when << " segment " << i;
+    }
+  };
+  for (int k = 0; k <= 100; ++k) {
+    rope.cursor->ChangeLength(2.0f + 10.0f * static_cast<float>(k) / 100.0f);
+    RunSteps(1);
+    check("out " + std::to_string(k));
+  }
+  EXPECT_NEAR(rope.actor->CalculateLength(), 12.0f, 0.12f);
+  for (int k = 100; k >= 0; --k) {
+    rope.cursor->ChangeLength(2.0f + 10.0f * static_cast<float>(k) / 100.0f);
+    RunSteps(1);
+    check("in " + std::to_string(k));
+  }
+  RunSteps(50);
+  EXPECT_NEAR(rope.actor->CalculateLength(), 2.0f, 0.02f);
+}
+
+TEST_F(RopeSolverTest, RopePaysOutWhenItsPinIsPulled) {
+  Rope rope = MakeRope({0, 0.2f, 0}, {1, 0.1f, 0}, 2.04f);
+  RunSteps(30);
+  int step = 0;
+  root.AddComponent<FixedHook>([&] {
+    // The game's order: move the pin, measure, pay out what the pull took.
+    const float x = 1.0f + 4.0f * Mathf::Min(1.0f, static_cast<float>(step++) / 100.0f);
+    rope.pin->SetPosition({x, 0.6f, 0});
+    const float length = rope.actor->CalculateLength();
+    if (length > 1.9f) rope.cursor->ChangeLength(length);
+  });
+  RunSteps(150);
+  const float reach = Vector3::Distance(rope.ball->Position(), rope.pin->Position());
+  EXPECT_GE(rope.actor->RestLength(), reach);
+  // What the drag stretched is paid out too; the slack lies by the start, it does not run away.
+  EXPECT_LT(rope.actor->RestLength(), reach * 1.4f);
+  EXPECT_NEAR(rope.actor->CalculateLength(), rope.actor->RestLength(), 0.02f * rope.actor->RestLength());
+}
+
+TEST_F(RopeSolverTest, OnlyActiveRopesHaveParticlesAndEveryParticleHasItsRecord) {
+  Transform& hole = engine.ActiveScene().CreateObject("hole", &root.GetTransform()).GetTransform();
+  Rope a = MakeRope({0, 0.5f, 0}, {1, 0.5f, 0}, 1.0f);
+  Rope b = MakeRope({0, 0.5f, 1}, {1, 0.5f, 1}, 2.0f, &hole);
+  Rope c = MakeRope({0, 0.5f, 2}, {1, 0.5f, 2}, 1.5f);
+  auto expectTable = [&](const std::string& when, std::vector<RopeActor*> active) {
+    int total = 0;
+    for (RopeActor* actor : active) total += actor->ParticleCount();
+    EXPECT_EQ(solver.ParticleCount(), total) << when;
+    EXPECT_EQ(solver.ActorCount(), static_cast<int>(active.size())) << when;
+    const auto records = solver.ParticleToActor();
+    ASSERT_EQ(static_cast<int>(records.size()), solver.ParticleCount()) << when;
+    for (int i = 0; i < solver.ParticleCount(); ++i) {
+      const RopeParticleRecord& r = records[static_cast<std::size_t>(i)];
+      ASSERT_NE(r.actor, nullptr) << when << " " << i;
+      EXPECT_TRUE(std::find(active.begin(), active.end(), r.actor) != active.end()) << when << " " << i;
+      EXPECT_TRUE(r.actor->IsParticleActive(r.indexInActor)) << when << " " << i;
+      EXPECT_EQ(r.actor->SolverIndex(r.indexInActor), i) << when;
+      EXPECT_EQ(solver.Simplices()[static_cast<std::size_t>(i)], i) << when;
+      EXPECT_EQ(solver.ActiveFlags()[static_cast<std::size_t>(i)], 1) << when;
+    }
+  };
+
+  EXPECT_EQ(solver.ParticleCount(), 0);  // nothing until the first physics step
+  RunSteps(1);
+  expectTable("all three", {a.actor, b.actor, c.actor});
+  EXPECT_EQ(b.actor->ParticleCount(), RopeActor::SegmentsFor(2.0f, b.actor->spacing) + 1);
+
+  hole.GetGameObject().SetActive(false);  // b goes back to the pool with its hole
+  RunSteps(1);
+  expectTable("b inactive", {a.actor, c.actor});
+  EXPECT_EQ(b.actor->ParticleCount(), 0);
+  EXPECT_FALSE(b.actor->IsParticleActive(0));
+  EXPECT_EQ(b.actor->CalculateLength(), 0.0f);
+
+  a.cursor->ChangeLength(3.0f);  // indices of the ropes after it move
+  a.object->SetActive(false);
+  b.ball->SetPosition({3, 0.5f, 1});
+  b.pin->SetPosition({5, 0.5f, 1});
+  hole.GetGameObject().SetActive(true);
+  RunSteps(1);
+  expectTable("a out, b back", {c.actor, b.actor});
+  const auto p = b.actor->Positions();
+  EXPECT_NEAR(p.front().x, 3.0f, 0.05f);  // laid out anew between its attachments
+  EXPECT_NEAR(p.back().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(b.actor->CalculateLength(), 2.0f, 0.02f);
+
+  a.object->SetActive(true);
+  RunSteps(1);
+  expectTable("all back", {c.actor, b.actor, a.actor});
+  EXPECT_NEAR(a.actor->RestLength(), 3.0f, 1e-6f);
+
+  engine.ActiveScene().DestroyImmediate(*c.object);
+  expectTable("c destroyed", {b.actor, a.actor});
+}
+
+TEST(RopeSolverRepeatTest, RunsRepeatExactly) {
+  auto run = [] {
+    std::vector<Vector4> out;
+    Engine e;
+    GameObject& level = e.ActiveScene().CreateObject("level");
+    auto& s = level.AddComponent<RopeSolver>();
+    GameObject& pole = e.ActiveScene().CreateObject("pole", &level.GetTransform());
+    pole.GetTransform().SetPosition({0.3f, 1, 0});
+    pole.AddComponent<CapsuleCollider>(0.2f, 2.0f);
+    pole.AddComponent<RopeCollider>();
+    GameObject& ball = e.ActiveScene().CreateObject("ball", &level.GetTransform());
+    GameObject& pin = e.ActiveScene().CreateObject("pin", &level.GetTransform());
+    pin.GetTransform().SetPosition({1, 0.3f, -1});
+    GameObject& rope = e.ActiveScene().CreateObject("rope", &level.GetTransform());
+    auto& actor = rope.AddComponent<RopeActor>();
+    actor.startAttachment = &ball.GetTransform();
+    actor.endAttachment = &pin.GetTransform();
+    actor.ChangeLength(2.5f);
+    int step = 0;
+    level.AddComponent<FixedHook>([&] {
+      pin.GetTransform().SetPosition({1, 0.3f, -1.0f + 0.02f * static_cast<float>(step++)});
+      if (actor.CalculateLength() > 1.9f) actor.ChangeLength(actor.CalculateLength());
+    });
+    e.RunFrames(120, 1.0f / 30.0f);
+    out.assign(s.Positions().begin(), s.Positions().end());
+    return out;
+  };
+  const std::vector<Vector4> first = run();
+  const std::vector<Vector4> second = run();
+  ASSERT_EQ(first.size(), second.size());
+  ASSERT_FALSE(first.empty());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].x, second[i].x) << i;
+    EXPECT_EQ(first[i].y, second[i].y) << i;
+    EXPECT_EQ(first[i].z, second[i].z) << i;
+  }
+}
+
+}  // namespace
+}  // namespace engine
