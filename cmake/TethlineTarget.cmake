@@ -49,24 +49,28 @@ function(tethline_subsystem name)
   set_property(GLOBAL APPEND PROPERTY TETHLINE_BUILT_SUBSYSTEMS tethline_${name})
 endfunction()
 
-# Links every built subsystem with every other (a cycle of static libraries, which CMake allows),
-# makes tethline_subsystems (all of them) and one test program per subsystem that has tests.
+# The subsystems call one another (the design's managers reach each other through the hub), so
+# they are linked as one group the linker rescans until nothing is left unresolved:
+# tethline_subsystems stands for all of them.
 function(tethline_link_subsystems)
   get_property(built GLOBAL PROPERTY TETHLINE_BUILT_SUBSYSTEMS)
+  list(JOIN built "," members)
   add_library(tethline_subsystems INTERFACE)
-  foreach(a IN LISTS built)
-    target_link_libraries(tethline_subsystems INTERFACE ${a})
-    foreach(b IN LISTS built)
-      if(NOT a STREQUAL b)
-        target_link_libraries(${a} PUBLIC ${b})
-      endif()
-    endforeach()
-  endforeach()
-  foreach(lib IN LISTS built)
+  target_link_libraries(tethline_subsystems INTERFACE "$<LINK_GROUP:RESCAN,${members}>" tethline_platform)
+endfunction()
+
+# The scenes (templates, data assets, wiring) above the subsystems, and one test program per
+# subsystem and for the scenes. Tests may use the real scenes, so they link everything.
+function(tethline_scenes_and_tests)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/scenes/*.cpp)
+  tethline_library(tethline_scenes SOURCES ${sources} DEPENDS tethline_subsystems)
+  target_compile_definitions(tethline_scenes PRIVATE TETHLINE_ASSET_DIR="${TETHLINE_ASSET_DIR}")
+  get_property(built GLOBAL PROPERTY TETHLINE_BUILT_SUBSYSTEMS)
+  foreach(lib IN LISTS built ITEMS tethline_scenes)
     string(REPLACE "tethline_" "" name ${lib})
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
     if(tests)
-      tethline_test(${name}_tests SOURCES ${tests} DEPENDS tethline_subsystems)
+      tethline_test(${name}_tests SOURCES ${tests} DEPENDS tethline_scenes)
       target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     endif()
   endforeach()

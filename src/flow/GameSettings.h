@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/tween/Easing.h"
 
 namespace engine {
 class Material;
@@ -40,6 +41,7 @@ class GameSettings {
   engine::Color defaultPoleTorusColor{};
   engine::Color collidedPoleColor{};
   engine::Color collidedPoleTorusColor{};
+  engine::Ease pinSnapEase = engine::Ease::OutSine;
   float pinSnapTime = 0.2f;
 
   // The first entry of the colour's table; entry 0 when the colour is not listed. An empty table

@@ -1,25 +1,69 @@
 #pragma once
-// Pick, drag and drop of the ropes' pins. Takes pointer input from the level start to the level
-// end. The picking, dragging and dropping themselves come with the rope pieces; until then the
-// manager only follows the level events and the pointer.
+// Turns the player's pointer into rope moves: picks the pin under the finger, makes the held pin
+// follow the finger above the board, lights the target hole under it that would take the rope,
+// and on release hands the rope to that hole (then knocks crossed ropes out and checks for the
+// win) or lets the pin fly home. Takes pointer input from each level start to its end.
+
+#include <cstdint>
+#include <vector>
 
 #include "flow/InputManager.h"
+#include "platform/core/Object.h"
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/tasks/Task.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace tethline {
 
+class GameController;
+class Pole;
+class TargetHole;
+class TethlinePoint;
+
 class RopeManager final : public engine::Component, public IInputListener {
  public:
+  static constexpr float HeldPinHeight = 0.6f;
+  static constexpr float FingerOffsetPixels = 35.0f;  // the pin travels this far above the finger
+  static constexpr float FollowRate = 15.0f;          // per second: t = rate x step, clamped to 1
+
   void Initialize();
   void OnFixedUpdate();  // every physics step of play: the held pin follows the pointer
 
-  void OnDragStarted() override {}
-  void OnDrag() override {}
-  void OnDragEnd() override {}
+  void OnDragStarted() override;
+  void OnDrag() override;
+  void OnDragEnd() override;
+
+  void DeselectRope();
+  TethlinePoint* GetCurrentRope() const;
+
+  bool ControlPoles() const;
+  bool IsThereObstacleCollision() const;
+
+  // The level's lists: those of the level's GameController from each level start on.
+  const std::vector<engine::Ref<TethlinePoint>>& Tethlines() const;
+  const std::vector<engine::Ref<Pole>>& Poles() const;
 
  private:
   void OnLevelStart();
   void OnLevelEnd(bool isWin);
+  TargetHole* HoleUnderHeldPin() const;
+  engine::Task<> ControlOtherRopes(engine::Ref<TethlinePoint> currentRope);
+  engine::Task<> ControlLevelCompletion();
+  bool ControlRopes() const;
+
+  std::uint32_t _tethlinePointLayer = 0;
+  std::uint32_t _targetHoleLayer = 0;
+  engine::Ref<TethlinePoint> _currentRope;
+  engine::Ref<GameController> _controller;  // whose lists are the level's ropes and poles
+  std::vector<engine::Ref<TargetHole>> _targetedEffectHoles;
+  engine::Ref<engine::Camera> _mainCamera;
+  engine::Vector3 _lineStartPosition;  // read by nothing
+  std::vector<engine::Ref<TethlinePoint>> _noRopes;
+  std::vector<engine::Ref<Pole>> _noPoles;
 };
 
 }  // namespace tethline

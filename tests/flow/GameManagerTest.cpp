@@ -40,13 +40,16 @@ HubOptions SavedLevel(int index) {
 TEST(GameManagerTest, StartUpInitialisesTheManagersInOrderAndSetsTheFirstLevelUp) {
   HubScene s(SavedLevel(6));
   s.Start();
-  // The order of the listeners is the order of the start-up steps.
+  // The order of the listeners is the order of the start-up steps; the level's controller,
+  // which registers at every build, comes last.
+  const GameController* controller = engine::FindObjectOfType<GameController>();
+  ASSERT_NE(controller, nullptr);
   EXPECT_EQ(s.hub->CompletedAction.ListenerTargets(),
             Targets({s.dataManager.Get(), s.economy.Get(), s.fx.Get()}));
   EXPECT_EQ(s.hub->EndAction.ListenerTargets(),
-            Targets({s.mainMachine.Get(), s.uiMachine.Get(), s.ropeManager.Get(), s.tutorial.Get()}));
+            Targets({s.mainMachine.Get(), s.uiMachine.Get(), s.ropeManager.Get(), s.tutorial.Get(), controller}));
   EXPECT_EQ(s.hub->StartAction.ListenerTargets(),
-            Targets({s.mainMachine.Get(), s.uiMachine.Get(), s.ropeManager.Get(), s.tutorial.Get()}));
+            Targets({s.mainMachine.Get(), s.uiMachine.Get(), s.ropeManager.Get(), s.tutorial.Get(), controller}));
 
   EXPECT_EQ(s.mainMachine->GetCurrentState(), MainState::Start);
   EXPECT_EQ(s.uiMachine->GetCurrentState(), UIState::Start);

@@ -1,0 +1,80 @@
+#include "game/SourceHole.h"
+
+#include "flow/Constants.h"
+#include "flow/GameManager.h"
+#include "flow/GameSettings.h"
+#include "game/HoleCanvas.h"
+#include "game/TethlinePoint.h"
+#include "level/ObjectPool.h"
+#include "platform/loop/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "save/DataManager.h"
+#include "tutorial/TutorialManager.h"
+
+namespace tethline {
+
+int SourceHole::FanAngle(int i, int n) { return n % 2 == 1 ? ((n - 1) / 2) * 30 - 30 * i : (n / 2) * 30 - 15 - 30 * i; }
+
+void SourceHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
+  _info = info ? *info : LevelObjectInfo{};
+  _tethlines.clear();
+  SpawnRopes();
+  SetRopeCountText();
+}
+
+void SourceHole::SpawnRopes() {
+  GameManager& hub = *GameManager::Instance;
+  const std::vector<ColorType> colors = _info.sourceColors.value_or(std::vector<ColorType>{});
+  const int n = static_cast<int>(colors.size());
+  const int level = hub.dataManager->GameData().currentLevelNumber;
+  engine::StoredSettings& stored = engine::Engine::Get().Settings();
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject* object =
+        hub.objectPool->SpawnFromPool(PoolTags::TethlinePoint, GetTransform().Position(), engine::Quaternion::identity);
+    if (object == nullptr) continue;
+    object->GetTransform().SetParent(&GetTransform(), true);
+    object->GetTransform().SetRotation(engine::Quaternion::Euler(0, static_cast<float>(FanAngle(i, n) + 180), 0));
+    _tethlines.emplace_back(object->GetComponent<TethlinePoint>());
+    TethlinePoint& rope = *_tethlines.back();
+    const ColorType c = colors[static_cast<std::size_t>(i)];
+    rope.Initialize(hub.settings->GetMaterial(c), hub.settings->GetDarkMaterial(c), hub.settings->GetPinMaterial(c), c,
+                    this);
+    if (stored.GetInt("TutorialClose") == 1) continue;
+    TutorialManager& tutorial = *hub.tutorialManager;
+    if (level == 1) {
+      if (!tutorial.PinSnap2Rope1TargetFirstPin) {
+        tutorial.PinSnap2Rope1TargetFirstPin = rope.GetActivePin();
+      } else {
+        tutorial.PinSnap2Rope1TargetSecondPin = rope.GetActivePin();
+        rope.ChangeLayer(Constants::DefaultLayer, false);
+      }
+    } else if (level == 2) {
+      if (i == 1) {
+        tutorial.StickSecondPin = _tethlines[1]->GetActivePin();
+        _tethlines[1]->ChangeLayer(Constants::DefaultLayer, false);
+      } else if (i == 0) {
+        tutorial.StickFirstPin = _tethlines[0]->GetActivePin();
+      }
+    }
+  }
+}
+
+void SourceHole::SetRopeCountText() {
+  // Walks the ropes and shows nothing: the source hole has no count of its own on screen.
+  for (const auto& rope : _tethlines) (void)rope;
+}
+
+void SourceHole::SetSourceHoleColor() {
+  if (_info.sourceColors) holeCanvas->SetCircleColors(*_info.sourceColors);
+}
+
+void SourceHole::Reset() {
+  if (holeCanvas) holeCanvas->Reset();
+  ObjectPool& pool = *GameManager::Instance->objectPool;
+  for (const auto& rope : _tethlines) {
+    if (rope) pool.DestroyToPool(PoolTags::TethlinePoint, rope->GetGameObject());
+  }
+  _tethlines.clear();
+}
+
+}  // namespace tethline

@@ -1,0 +1,222 @@
+// The rope pieces played through the real game scene and pointer input, as a player would.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/GameController.h"
+#include "game/HoleRopeCountText.h"
+#include "game/Pole.h"
+#include "game/RopeManager.h"
+#include "game/SourceHole.h"
+#include "game/TargetHole.h"
+#include "game/TethlinePoint.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Renderer.h"
+#include "platform/rope/RopeActor.h"
+#include "platform/scene/Layers.h"
+#include "platform/ui/Text.h"
+#include "support/GameWorld.h"
+
+namespace tethline {
+namespace {
+
+using engine::HapticPattern;
+using engine::Vector3;
+using testing::Board;
+using testing::GameWorld;
+using testing::GameWorldOptions;
+using testing::ObstacleAt;
+using testing::PoleAt;
+using testing::Source;
+using testing::Target;
+
+constexpr int Blue = 1, Green = 2, Pink = 3;
+
+std::vector<TethlinePoint*> Ropes() {
+  std::vector<TethlinePoint*> ropes;
+  engine::Scene::Active()->FindObjectsOfType(ropes);
+  return ropes;
+}
+
+TargetHole* HoleAt(float x, float z) {
+  std::vector<TargetHole*> holes;
+  engine::Scene::Active()->FindObjectsOfType(holes);
+  for (TargetHole* h : holes) {
+    const Vector3 p = h->GetTransform().Position();
+    if (std::abs(p.x - x) < 0.01f && std::abs(p.z - z) < 0.01f) return h;
+  }
+  return nullptr;
+}
+
+Vector3 PinOf(const TethlinePoint& rope) { return rope.Pin()->GetTransform().Position(); }
+
+GameWorldOptions OneLevel(const std::string& board) {
+  GameWorldOptions options;
+  options.levels = {board};
+  return options;
+}
+
+TEST(RopePlayTest, ARopeIsConnectedByPointerInputAlone) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), Target(0, -2.5f, "1")})));
+  world.Play();
+  ASSERT_EQ(Ropes().size(), 1u);
+  TethlinePoint& rope = *Ropes()[0];
+  TargetHole& hole = *HoleAt(0, -2.5f);
+  EXPECT_EQ(hole.CountText()->countText->text, "1");
+  const float restBefore = rope.GetRope()->RestLength();
+
+  world.Press(PinOf(rope));
+  EXPECT_EQ(world.hub->ropeManager->GetCurrentRope(), &rope);
+  EXPECT_EQ(world.haptics->played.back(), HapticPattern::Selection);
+  world.DragTo(0, -2.5f, 0.8f);
+  EXPECT_GT(rope.GetRope()->RestLength(), restBefore + 2.0f);  // the rope paid out as it was pulled
+  EXPECT_TRUE(hole.targetedEffect->ActiveSelf());              // the hole under the pin lights up
+  world.Release();
+  world.Seconds(0.5f);
+
+  EXPECT_TRUE(rope.IsTargeted());
+  const Vector3 pin = PinOf(rope);
+  EXPECT_NEAR(pin.x, 0, 1e-3);
+  EXPECT_NEAR(pin.z, -2.5f, 1e-3);
+  EXPECT_NEAR(pin.y, 0.5f, 1e-3);
+  EXPECT_EQ(hole.CountText()->countText->text, "0");
+  EXPECT_FALSE(hole.targetedEffect->ActiveSelf());
+  EXPECT_EQ(world.haptics->played.back(), HapticPattern::Medium);
+  EXPECT_EQ(world.hub->ropeManager->GetCurrentRope(), nullptr);
+}
+
+TEST(RopePlayTest, APinDroppedElsewhereFliesHome) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), Target(0, -2.5f, "1")})));
+  world.Play();
+  TethlinePoint& rope = *Ropes()[0];
+  const Vector3 home = PinOf(rope);
+  world.Move(home, 2.0f, 0.0f);
+  EXPECT_FALSE(rope.IsTargeted());
+  EXPECT_EQ(world.haptics->played.back(), HapticPattern::Light);
+  world.Seconds(0.3f);
+  EXPECT_LT(engine::Vector3::Distance(PinOf(rope), home), 1e-3f);
+  EXPECT_NEAR(rope.Pin()->GetTransform().LossyScale().x, 1.0f, 1e-3);
+  world.Seconds(1.0f);
+  EXPECT_NEAR(rope.GetRope()->RestLength(), 2.04f, 0.05f);  // the rope drawn back in
+}
+
+TEST(RopePlayTest, AHoleStacksItsPinsAndRestacksWhenTheTopOneLeaves) {
+  engine::LogCapture quiet;
+  // A fourth rope stays home, so connecting the three does not end the level.
+  GameWorld world(OneLevel(Board({Source(-1.2f, 3, "1"), Source(0, 3, "1"), Source(1.2f, 3, "1"),
+                                  Target(0, -2.5f, "1", 3), Source(2.5f, -4.5f, "2")})));
+  world.Play();
+  std::vector<TethlinePoint*> ropes;
+  for (TethlinePoint* r : Ropes()) {
+    if (r->GetRopeColor() == ColorType::Blue) ropes.push_back(r);
+  }
+  ASSERT_EQ(ropes.size(), 3u);
+  TargetHole& hole = *HoleAt(0, -2.5f);
+  for (TethlinePoint* rope : ropes) {
+    world.Move(PinOf(*rope), 0, -2.5f);
+    world.Seconds(0.3f);
+  }
+  ASSERT_EQ(hole.TargetedRopes().size(), 3u);
+  EXPECT_EQ(hole.CountText()->countText->text, "0");
+  const int defaultLayer = engine::Layers::NameToLayer("Default");
+  const int pickLayer = engine::Layers::NameToLayer("TethlinePoint");
+  const int buried = engine::Layers::NameToLayer("SpecialUI");
+  const float heights[] = {-0.3f, 0.1f, 0.5f};
+  for (int i = 0; i < 3; ++i) {
+    const TethlinePoint& rope = *hole.TargetedRopes()[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(PinOf(rope).y, heights[i], 1e-3) << "rope " << i;
+    EXPECT_EQ(rope.Pin()->Layer(), i == 2 ? pickLayer : defaultLayer);
+    EXPECT_EQ(rope.pinRenderer->GetGameObject().Layer(), i == 2 ? defaultLayer : buried);
+  }
+  // The top pin is picked again: the stack moves up and the one below becomes the top.
+  TethlinePoint& top = *hole.TargetedRopes()[2];
+  TethlinePoint& second = *hole.TargetedRopes()[1];
+  world.Press(PinOf(top));
+  world.Seconds(0.3f);
+  EXPECT_EQ(hole.CountText()->countText->text, "1");
+  EXPECT_NEAR(PinOf(second).y, 0.5f, 1e-3);
+  EXPECT_EQ(second.Pin()->Layer(), pickLayer);
+  EXPECT_EQ(second.pinRenderer->GetGameObject().Layer(), defaultLayer);
+  world.Release();
+}
+
+TEST(RopePlayTest, AHoleOfAnotherColourDoesNotLightOrTakeTheRope) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), Target(0, -2.5f, "2,3", 2)})));
+  world.Play();
+  TethlinePoint& rope = *Ropes()[0];
+  TargetHole& hole = *HoleAt(0, -2.5f);
+  world.Press(PinOf(rope));
+  world.DragTo(0, -2.5f);
+  EXPECT_FALSE(hole.targetedEffect->ActiveSelf());
+  world.Release();
+  EXPECT_FALSE(rope.IsTargeted());
+  EXPECT_EQ(world.haptics->played.back(), HapticPattern::Light);
+  EXPECT_EQ(hole.CountText()->countText->text, "2");
+}
+
+TEST(RopePlayTest, TouchingAnObstacleTurnsTheRopeRedUntilItIsClear) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), ObstacleAt(0, 0, 2.0f, 0.6f), Target(0, -2.5f, "1")})));
+  world.Play();
+  TethlinePoint& rope = *Ropes()[0];
+  const auto normal = rope.ropeMesh->SharedMaterial();
+  world.Press(PinOf(rope));
+  world.DragTo(0, -2.5f, 1.0f);  // straight across the obstacle
+  EXPECT_TRUE(rope.ObstacleCollided());
+  EXPECT_EQ(rope.ropeMesh->SharedMaterial(), world.hub->settings->GetMaterial(ColorType::Red));
+  EXPECT_EQ(world.haptics->played.size() >= 2 ? world.haptics->played[1] : HapticPattern::Selection,
+            HapticPattern::Heavy);
+  world.DragTo(2.8f, 2.6f, 0.6f);  // around and back off it
+  world.Seconds(0.2f);
+  EXPECT_FALSE(rope.ObstacleCollided());
+  EXPECT_EQ(rope.ropeMesh->SharedMaterial(), normal);
+  world.Release();
+}
+
+TEST(RopePlayTest, AHeldRopeThatStaysRedForThreeSecondsIsLetGo) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), ObstacleAt(0, 0.5f, 3.0f, 0.6f), Target(0, -2.5f, "1")})));
+  world.Play();
+  TethlinePoint& rope = *Ropes()[0];
+  world.Press(PinOf(rope));
+  world.DragTo(0, -1.5f, 0.5f, 0.2f);
+  ASSERT_TRUE(rope.ObstacleCollided());
+  world.Seconds(2.5f);
+  EXPECT_EQ(world.hub->ropeManager->GetCurrentRope(), &rope);  // still held before 3 s
+  world.Seconds(0.7f);
+  EXPECT_EQ(world.hub->ropeManager->GetCurrentRope(), nullptr);  // let go as if released
+  world.Release();
+  world.Seconds(0.5f);
+  EXPECT_LT(engine::Vector3::Distance(PinOf(rope), rope.DefaultPinPosition()), 1e-3f);
+}
+
+TEST(RopePlayTest, ARopeDraggedAroundAPoleWrapsIt) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), PoleAt(0, 0), Target(-1.5f, -2.5f, "1")})));
+  world.Play();
+  TethlinePoint& rope = *Ropes()[0];
+  std::vector<Pole*> poles;
+  engine::Scene::Active()->FindObjectsOfType(poles);
+  ASSERT_EQ(poles.size(), 1u);
+  Pole& pole = *poles[0];
+  EXPECT_FALSE(pole.Contacted());
+  const engine::Color normal = pole.renderer->GetColor();
+  world.Press(PinOf(rope));
+  world.DragTo(1.2f, 0.0f, 0.5f, 0.1f);   // right of the pole
+  world.DragTo(0.0f, -1.4f, 0.5f, 0.1f);  // below it
+  world.DragTo(-1.5f, -2.5f, 0.5f);       // and on to the hole, the rope bent around the pole
+  EXPECT_TRUE(pole.Contacted());
+  EXPECT_NE(pole.renderer->GetColor(), normal);
+  EXPECT_EQ(pole.renderer->GetColor(), world.hub->settings->collidedPoleColor);
+  world.Release();
+  world.Seconds(1.0f);
+  EXPECT_TRUE(rope.IsTargeted());
+  EXPECT_TRUE(pole.Contacted());  // the connected rope still rests against it
+}
+
+}  // namespace
+}  // namespace tethline
