@@ -1,5 +1,7 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/GameInterface.h"
+
 #include <memory>
 #include <vector>
 
@@ -348,19 +350,12 @@ void BuildGameScene(engine::Scene& scene) {
 
   GameObject& hubObject = scene.CreateObject("GameManager");
   auto& hub = hubObject.AddComponent<GameManager>();
-  auto panel = [&overlay](const char* name) -> GameObject& {
-    GameObject& object = engine::CreateObject(name, &overlay.GetTransform());
-    object.AddComponent<engine::RectTransform>().SetAnchors({0, 0}, {1, 1});
-    return object;
-  };
-  auto& startUI = panel("StartUI").AddComponent<StartUI>();
-  auto& inGameUI = panel("InGameUI").AddComponent<InGameUI>();
-  auto& endUI = panel("EndUI").AddComponent<EndUI>();
-  auto& settingsUI = panel("SettingsUI").AddComponent<SettingsUI>();
+  const InterfacePanels panels = BuildGameInterface(overlay.GetTransform());
 
   auto manager = [&scene](const char* name) -> GameObject& { return scene.CreateObject(name); };
   hub.mainStateMachine = &manager("MainStateMachine").AddComponent<MainStateMachine>();
-  hub.uIStateMachine = &manager("UIStateMachine").AddComponent<UIStateMachine>(&startUI, &inGameUI, &endUI, &settingsUI);
+  hub.uIStateMachine = &manager("UIStateMachine").AddComponent<UIStateMachine>(panels.startUI, panels.inGameUI, panels.endUI,
+                                                                                   panels.settingsUI);
   hub.levelManager = &manager("LevelManager").AddComponent<LevelManager>();
   hub.dataManager = &manager("DataManager").AddComponent<DataManager>();
   hub.economyManager = &manager("EconomyManager").AddComponent<EconomyManager>();
@@ -377,7 +372,7 @@ void BuildGameScene(engine::Scene& scene) {
   hub.ropeManager = &manager("RopeManager").AddComponent<RopeManager>();
   hub.inputManager = &manager("InputManager").AddComponent<InputManager>();
   hub.analyticsManager = &manager("AnalyticsManager").AddComponent<AnalyticsManager>();
-  hub.timeManager = &manager("TimeManager").AddComponent<TimeManager>(&inGameUI);
+  hub.timeManager = &manager("TimeManager").AddComponent<TimeManager>(panels.inGameUI);
   hub.tutorialManager = &manager("TutorialManager").AddComponent<TutorialManager>();
   manager("FPSFix").AddComponent<FPSFix>();
 }
