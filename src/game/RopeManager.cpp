@@ -16,10 +16,13 @@
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/rope/RopeActor.h"
+#include "platform/rope/RopeSolver.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/Haptics.h"
+#include "save/DataManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace tethline {
@@ -169,6 +172,56 @@ engine::Task<> RopeManager::ControlLevelCompletion() {
     co_await engine::EndOfPhysicsStep();
     if (!(timer < 1.0f)) co_return;
   }
+}
+
+void RopeManager::ControlCancelTethline(engine::Vector2 lineStart, engine::Vector2 lineEnd, bool dragEnd) {
+  const auto& ropes = Tethlines();
+  for (std::size_t k = 0; k < ropes.size(); ++k) {
+    TethlinePoint* rope = ropes[k].Get();
+    if (rope == nullptr || !rope->IsTargeted()) continue;
+    rope->FixRopeColor();
+    engine::RopeActor* actor = rope->GetRope();
+    engine::RopeSolver* solver = actor ? actor->Solver() : nullptr;
+    if (solver == nullptr || !_mainCamera) continue;
+    // The rope's structural elements join neighbouring particles; the count is read at every step.
+    for (int e = 0; e + 1 < actor->ParticleCount(); ++e) {
+      const auto positions = solver->Positions();
+      const int i1 = actor->SolverIndex(e);
+      const int i2 = actor->SolverIndex(e + 1);
+      if (i1 < 0 || i2 < 0) continue;
+      const engine::Vector4& q1 = positions[static_cast<std::size_t>(i1)];
+      const engine::Vector4& q2 = positions[static_cast<std::size_t>(i2)];
+      const engine::Vector3 p1 = _mainCamera->WorldToScreenPoint({q1.x, q1.y, q1.z});
+      const engine::Vector3 p2 = _mainCamera->WorldToScreenPoint({q2.x, q2.y, q2.z});
+      float r = 0, s = 0;
+      if (!SegmentSegmentIntersection({p1.x, p1.y}, {p2.x, p2.y}, lineStart, lineEnd, r, s)) continue;
+      if (dragEnd) {
+        engine::Haptics::Play(engine::HapticPattern::Warning);
+        GameManager::Instance->dataManager->SetTutorialEnd(TutorialManager::TutorialType::RopeLineCutting);
+        GameManager::Instance->tutorialManager->SetTutorial(TutorialManager::TutorialType::None);
+        rope->SetDeTargeted(true);
+      } else {
+        rope->RopeCutWarning();
+      }
+    }
+  }
+}
+
+bool RopeManager::SegmentSegmentIntersection(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, engine::Vector2 d,
+                                             float& r, float& s) {
+  const float n = (a.y - c.y) * (d.x - c.x) - (a.x - c.x) * (d.y - c.y);
+  if (engine::Mathf::Approximately(n, 0)) {
+    r = s = -1;
+    return false;
+  }
+  const float den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+  if (engine::Mathf::Approximately(den, 0)) {
+    r = s = -1;
+    return false;
+  }
+  r = n / den;
+  s = ((a.y - c.y) * (b.x - a.x) - (a.x - c.x) * (b.y - a.y)) / den;
+  return r >= 0 && r <= 1 && s >= 0 && s <= 1;
 }
 
 bool RopeManager::ControlRopes() const {

@@ -9,6 +9,7 @@
 
 #include "flow/InputManager.h"
 #include "platform/core/Object.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/Task.h"
@@ -44,6 +45,15 @@ class RopeManager final : public engine::Component, public IInputListener {
   bool IsThereObstacleCollision() const;
 
   // The level's lists: those of the level's GameController from each level start on.
+  // The finger-stroke cut of connected ropes: every connected rope whose on-screen shape crosses
+  // the stroke (screen pixels) is shown dark while the stroke is drawn, and released from its hole
+  // when it is finished. No gesture of the game produces strokes; it waits for a caller.
+  void ControlCancelTethline(engine::Vector2 lineStart, engine::Vector2 lineEnd, bool dragEnd = false);
+  // Whether segment AB meets segment CD in the plane (ends included), and where along each
+  // (0 at A or C, 1 at B or D); parallel segments and an A on the line CD give false, r = s = -1.
+  static bool SegmentSegmentIntersection(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, engine::Vector2 d,
+                                         float& r, float& s);
+
   const std::vector<engine::Ref<TethlinePoint>>& Tethlines() const;
   const std::vector<engine::Ref<Pole>>& Poles() const;
 
