@@ -178,8 +178,14 @@ bool GameController::FullyConnected(const TethlinePoint& rope) const {
   return free == nullptr || free->IsBaseTargeted();
 }
 
-void GameController::Pass() {
+void GameController::Pass() { RunPass(true); }
+
+void GameController::PassBruteForce() { RunPass(false); }
+
+void GameController::RunPass(bool useGrid) {
   std::fill(_nonCollidingRopes.begin(), _nonCollidingRopes.end(), 1);
+  if (!_currentRope) _currentRope = GameManager::Instance->ropeManager->GetCurrentRope();
+  if (!_currentRope) return;
   TethlinePoint& held = *_currentRope;
   held.SetTouchRopeParticleCount(0);
   if (!solver) return;
@@ -187,53 +193,64 @@ void GameController::Pass() {
   const engine::RopeActor* heldActor = held.GetRope();
   const auto positions = s.Positions();
   const auto records = s.ParticleToActor();
+  if (useGrid) _grid.Build(positions);
   for (int i = 0; i < s.ParticleCount(); ++i) {
     const engine::RopeParticleRecord& first = records[static_cast<std::size_t>(i)];
     if (first.actor == nullptr || first.actor != heldActor || !first.actor->IsParticleActive(first.indexInActor)) continue;
-    const engine::Vector4& pi = positions[static_cast<std::size_t>(i)];
-    for (int j = 0; j < s.ParticleCount(); ++j) {
-      if (j == i) continue;
-      const engine::RopeParticleRecord& second = records[static_cast<std::size_t>(j)];
-      if (second.actor == first.actor) continue;
-      const engine::Vector4& pj = positions[static_cast<std::size_t>(j)];
-      _distance = std::hypot(pi.x - pj.x, pi.z - pj.z);
-      if (!(_distance < CrossingDistance)) continue;
-
-      const int ka = IndexOf(first.actor);
-      const int kb = IndexOf(second.actor);
-      if (ka < 0 || kb < 0) continue;  // every actor is registered; guard all the same
-      TethlinePoint* a = _tethlines[static_cast<std::size_t>(ka)].Get();
-      TethlinePoint* b = _tethlines[static_cast<std::size_t>(kb)].Get();
-      if (a == nullptr || b == nullptr) continue;
-
-      const bool bConnected = a->IsFreeRope() ? b->IsTargeted() : FullyConnected(*b);
-      _targetControl = !FullyConnected(*a) && bConnected;
-      if (!_targetControl) continue;
-
-      _firstPointDistance = DistanceXZ(pi, a->GetRopeEndPosition());
-      _secondPointDistance = DistanceXZ(pj, b->GetRopeEndPosition());
-      const bool nearPins = _firstPointDistance < a->SourceDistance() || _secondPointDistance < b->SourceDistance();
-      bool rootTest = true;
-      if (!a->IsFreeRope() && !b->IsFreeRope()) {
-        if (nearPins) continue;
-        const float rootDistance = engine::Vector3::Distance(a->GetTransform().Position(), b->GetTransform().Position());
-        if (rootDistance >= 0.5f) rootTest = false;
-      }
-      if (rootTest) {
-        _firstCenterPointDistance = DistanceXZ(pi, a->GetRopeStartPosition());
-        _secondCenterPointDistance = DistanceXZ(pj, b->GetRopeStartPosition());
-        if (_firstCenterPointDistance < a->PinDistance() || _secondCenterPointDistance < b->PinDistance()) continue;
-      }
-      held.SetTouchRopeParticleCount(held.TouchRopeParticleCount() + 1);
-      if (held.TouchRopeParticleCount() < 2) continue;
-      _nonCollidingRopes[static_cast<std::size_t>(ka)] = 0;
-      _nonCollidingRopes[static_cast<std::size_t>(kb)] = 0;
-      _collisionStates[static_cast<std::size_t>(ka)] = 1;
-      _collisionStates[static_cast<std::size_t>(kb)] = 1;
-      a->CheckMaterial(true, _obstacleCollisionStates[static_cast<std::size_t>(ka)] != 0);
-      b->CheckMaterial(true, _obstacleCollisionStates[static_cast<std::size_t>(kb)] != 0);
+    if (useGrid) {
+      _grid.ForNeighbours(positions[static_cast<std::size_t>(i)], [&](int j) { ExaminePair(held, i, j); });
+    } else {
+      for (int j = 0; j < s.ParticleCount(); ++j) ExaminePair(held, i, j);
     }
   }
+}
+
+void GameController::ExaminePair(TethlinePoint& held, int i, int j) {
+  if (j == i) return;
+  const engine::RopeSolver& s = *solver;
+  const auto positions = s.Positions();
+  const auto records = s.ParticleToActor();
+  const engine::RopeParticleRecord& first = records[static_cast<std::size_t>(i)];
+  const engine::RopeParticleRecord& second = records[static_cast<std::size_t>(j)];
+  if (second.actor == first.actor) return;
+  const engine::Vector4& pi = positions[static_cast<std::size_t>(i)];
+  const engine::Vector4& pj = positions[static_cast<std::size_t>(j)];
+  _distance = std::hypot(pi.x - pj.x, pi.z - pj.z);
+  if (!(_distance < CrossingDistance)) return;
+
+  const int ka = IndexOf(first.actor);
+  const int kb = IndexOf(second.actor);
+  if (ka < 0 || kb < 0) return;  // every actor is registered; guard all the same
+  TethlinePoint* a = _tethlines[static_cast<std::size_t>(ka)].Get();
+  TethlinePoint* b = _tethlines[static_cast<std::size_t>(kb)].Get();
+  if (a == nullptr || b == nullptr) return;
+
+  const bool bConnected = a->IsFreeRope() ? b->IsTargeted() : FullyConnected(*b);
+  _targetControl = !FullyConnected(*a) && bConnected;
+  if (!_targetControl) return;
+
+  _firstPointDistance = DistanceXZ(pi, a->GetRopeEndPosition());
+  _secondPointDistance = DistanceXZ(pj, b->GetRopeEndPosition());
+  const bool nearPins = _firstPointDistance < a->SourceDistance() || _secondPointDistance < b->SourceDistance();
+  bool rootTest = true;
+  if (!a->IsFreeRope() && !b->IsFreeRope()) {
+    if (nearPins) return;
+    const float rootDistance = engine::Vector3::Distance(a->GetTransform().Position(), b->GetTransform().Position());
+    if (rootDistance >= 0.5f) rootTest = false;
+  }
+  if (rootTest) {
+    _firstCenterPointDistance = DistanceXZ(pi, a->GetRopeStartPosition());
+    _secondCenterPointDistance = DistanceXZ(pj, b->GetRopeStartPosition());
+    if (_firstCenterPointDistance < a->PinDistance() || _secondCenterPointDistance < b->PinDistance()) return;
+  }
+  held.SetTouchRopeParticleCount(held.TouchRopeParticleCount() + 1);
+  if (held.TouchRopeParticleCount() < 2) return;
+  _nonCollidingRopes[static_cast<std::size_t>(ka)] = 0;
+  _nonCollidingRopes[static_cast<std::size_t>(kb)] = 0;
+  _collisionStates[static_cast<std::size_t>(ka)] = 1;
+  _collisionStates[static_cast<std::size_t>(kb)] = 1;
+  a->CheckMaterial(true, _obstacleCollisionStates[static_cast<std::size_t>(ka)] != 0);
+  b->CheckMaterial(true, _obstacleCollisionStates[static_cast<std::size_t>(kb)] != 0);
 }
 
 }  // namespace tethline

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/CrossingGrid.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/Task.h"
@@ -42,13 +43,20 @@ class GameController final : public engine::Component {
   bool CollisionState(const engine::RopeActor* rope) const;
   bool ObstacleCollisionState(const engine::RopeActor* rope) const;
   bool WatcherRunning() const { return _watcherRunning; }
+  // One pass of the crossing watcher over the held rope, as a run makes it (for measurement and
+  // tests; the running watcher calls it itself). Close pairs are found through a grid of
+  // crossing-distance cells and met in the same order as a walk over every particle, which
+  // PassBruteForce does (the reference the grid is checked against).
+  void Pass();
+  void PassBruteForce();
 
  private:
   void OnLevelStart();
   void OnLevelEnd(bool isWin);
   void Solver_OnCollison(const engine::RopeContactList& e);
   engine::Task<> RunWatcher();
-  void Pass();
+  void RunPass(bool useGrid);
+  void ExaminePair(TethlinePoint& held, int i, int j);
   int IndexOf(const engine::RopeActor* rope) const;  // -1 for a rope not registered
   bool FullyConnected(const TethlinePoint& rope) const;
 
@@ -68,6 +76,7 @@ class GameController final : public engine::Component {
   float _firstPointDistance = 0, _secondPointDistance = 0;
   float _firstCenterPointDistance = 0, _secondCenterPointDistance = 0;
 
+  CrossingGrid _grid{CrossingDistance};
   engine::Ref<engine::RopeSolver> _subscribedSolver;
   bool _contactSubscribed = false;
   bool _levelEndSubscribed = false;

@@ -178,6 +178,37 @@ TEST(RopeRulesTest, TheStrokeCutDarkensWhileDrawnAndReleasesWhenFinished) {
   EXPECT_TRUE(world.hub->dataManager->GameData().ropeLineCuttingTutorialEnd);
 }
 
+TEST(RopeRulesTest, TheGridPassMarksWhatAWalkOverEveryParticleMarks) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({Source(-2.0f, 3, "1,2,3"), Source(1.6f, 3, "4,1"), Target(-2.0f, -3.0f, "1"),
+                                  Target(0.2f, -3.0f, "2"), Target(2.6f, -1.0f, "3,4"), Target(-2.8f, 0.5f, "1")})));
+  world.Play();
+  // Connect a few ropes across each other, then hold one across them.
+  auto rootX = [](const TethlinePoint* r) { return r->GetTransform().Position().x; };
+  std::vector<TethlinePoint*> blues = RopesOf(ColorType::Blue);
+  TethlinePoint* left = rootX(blues[0]) < rootX(blues[1]) ? blues[0] : blues[1];
+  TethlinePoint* right = left == blues[0] ? blues[1] : blues[0];
+  world.Move(PinOf(*left), -2.0f, -3.0f);
+  world.Move(PinOf(*RopesOf(ColorType::Green)[0]), 0.2f, -3.0f);
+  world.Move(PinOf(*RopesOf(ColorType::Yellow)[0]), 2.6f, -1.0f);
+  world.Seconds(1.2f);
+  TethlinePoint& held = *right;  // from the right-hand hole across the two ropes of the left one
+  world.Press(PinOf(held));
+  world.DragTo(-2.8f, -1.5f, 1.0f, 0.3f);
+  GameController& controller = *engine::FindObjectOfType<GameController>();
+  auto snapshot = [&] {
+    std::vector<int> marks{held.TouchRopeParticleCount()};
+    for (const auto& rope : controller.Ropes()) marks.push_back(controller.CollisionState(rope.Get()));
+    return marks;
+  };
+  controller.PassBruteForce();
+  const std::vector<int> walked = snapshot();
+  controller.Pass();
+  EXPECT_EQ(snapshot(), walked);
+  EXPECT_GT(walked[0], 0);  // the board does hold close pairs
+  world.Release();
+}
+
 TEST(RopeRulesTest, SegmentIntersectionFollowsItsEdgeCases) {
   using V = engine::Vector2;
   const struct {
