@@ -1,6 +1,18 @@
 #pragma once
-// The game scene's screen interface: the panels on the overlay canvas, laid out for a portrait
-// phone screen (canvas pixels with anchors, so the layout holds at any size).
+// The game scene's screen interface: every panel on the overlay canvas, laid out for a portrait
+// 1080 x 1920 screen in canvas pixels. Elements are anchored to the screen edge or corner they
+// belong to (panels stretch over the whole screen), so the layout holds at any size.
+//
+// Under the canvas, in drawing order (later above earlier):
+//   StartUI      LevelStrip (Badge0..Badge3), LevelTitle, Progress, StartButton, SettingsButton
+//   InGameUI     LevelLabel, TimerSection (TimerText), RestartButton
+//   EndUI        LevelCompletedUI (Window, TapToContinueButton),
+//                LevelFailedUI (Window, ReplayButton, BackButton)
+//   SettingsUI   Window (Title, SoundRow/SoundButton, HapticRow/HapticButton, CloseButton)
+//   MoneyUI      the balance, top right, above every panel so a win's reward is seen landing
+// Buttons carry a Button bound to their panel's operation and a UIButtonTap.
+//
+//   BuildGameInterface(canvas)   builds and wires everything; the panels start hidden
 
 #include "platform/core/Object.h"
 
@@ -14,12 +26,14 @@ class StartUI;
 class InGameUI;
 class EndUI;
 class SettingsUI;
+class MoneyUI;
 
 struct InterfacePanels {
   engine::Ref<StartUI> startUI;
   engine::Ref<InGameUI> inGameUI;
   engine::Ref<EndUI> endUI;
   engine::Ref<SettingsUI> settingsUI;
+  engine::Ref<MoneyUI> moneyUI;
 };
 
 // Builds every panel under the overlay canvas (a screen-space Canvas) and wires their parts.

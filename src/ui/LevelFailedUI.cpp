@@ -1,0 +1,17 @@
+#include "ui/LevelFailedUI.h"
+
+#include "flow/GameManager.h"
+#include "utils/CanvasHelper.h"
+
+namespace tethline {
+
+void LevelFailedUI::Show(float) { CanvasHelper::Show(Group(), 0.5f, 2.0f); }
+
+void LevelFailedUI::Hide() { CanvasHelper::Hide(Group()); }
+
+void LevelFailedUI::PressedTapToContinue(bool restart) {
+  Hide();
+  GameManager::Instance->RestartLevel(restart);
+}
+
+}  // namespace tethline

@@ -1,0 +1,42 @@
+#include "ui/SettingsUI.h"
+
+#include "flow/GameManager.h"
+#include "flow/UIStateMachine.h"
+#include "platform/ui/Image.h"
+#include "save/DataManager.h"
+#include "utils/CanvasHelper.h"
+
+namespace tethline {
+
+void SettingsUI::ShowHaptic(bool isOn) {
+  if (imgHaptic) imgHaptic->sprite = sprHaptic[isOn ? 1 : 0];
+}
+
+void SettingsUI::ShowSound(bool isOn) {
+  if (imgSound) imgSound->sprite = sprSound[isOn ? 1 : 0];
+}
+
+void SettingsUI::Show(float) {
+  const GameData data = GameManager::Instance->dataManager->GameData();
+  ShowHaptic(data.isHapticOn);
+  ShowSound(data.isSoundOn);
+  CanvasHelper::Show(Group());
+}
+
+void SettingsUI::Hide() { CanvasHelper::Hide(Group()); }
+
+void SettingsUI::OnPressedCloseButton() { GameManager::Instance->uIStateMachine->SetStateWithKey(UIState::Start); }
+
+void SettingsUI::OnPressedHapticButton() {
+  DataManager& data = *GameManager::Instance->dataManager;
+  data.SetHaptic(!data.GameData().isHapticOn);
+  ShowHaptic(data.GameData().isHapticOn);
+}
+
+void SettingsUI::OnPressedSoundButton() {
+  DataManager& data = *GameManager::Instance->dataManager;
+  data.SetSound(!data.GameData().isSoundOn);
+  ShowSound(data.GameData().isSoundOn);
+}
+
+}  // namespace tethline
