@@ -178,6 +178,46 @@ TEST(RopeRulesTest, TheStrokeCutDarkensWhileDrawnAndReleasesWhenFinished) {
   EXPECT_TRUE(world.hub->dataManager->GameData().ropeLineCuttingTutorialEnd);
 }
 
+TEST(RopeRulesTest, ALevelWithAPoleAnObstacleACrossingAndAFreeRopeIsWonByPointerInputAlone) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(Board({
+      Source(-1.8f, 3.4f, "1"), Target(-1.2f, -3.0f, "1"), ObstacleAt(-2.6f, 0.2f, 0.8f, 0.6f),
+      Source(1.2f, 3.4f, "2"), testing::PoleAt(1.2f, 0.4f), Target(1.2f, -3.0f, "2"),
+      Target(2.8f, 1.2f, "1"),  // a second home for blue, on the wrong side
+      FreeRope(0, -4.4f, 3, 90), Target(2.6f, -4.7f, "3"), Target(-2.4f, -4.7f, "3")})));
+  world.Play();
+  TethlinePoint& blue = *RopesOf(ColorType::Blue)[0];
+  TethlinePoint& green = *RopesOf(ColorType::Green)[0];
+  std::vector<FreeTethline*> free;
+  engine::Scene::Active()->FindObjectsOfType(free);
+  ASSERT_EQ(free.size(), 1u);
+  auto playing = [&] { return world.hub->mainStateMachine->GetCurrentState() == MainState::Game; };
+
+  world.Move(PinOf(blue), 2.8f, 1.2f);  // blue to the wrong hole, across green's way down
+  world.Seconds(1.2f);
+  ASSERT_TRUE(blue.IsTargeted());
+  world.Move(PinOf(green), 1.2f, -3.0f, 0.8f);  // green over the pole and across blue
+  world.Seconds(0.3f);
+  EXPECT_TRUE(green.IsTargeted());
+  EXPECT_FALSE(blue.IsTargeted());  // knocked out by the crossing
+  EXPECT_TRUE(playing());
+  world.Seconds(1.0f);
+
+  world.Move(PinOf(blue), -1.2f, -3.0f);  // the right way, clear of the obstacle
+  world.Seconds(1.2f);
+  EXPECT_TRUE(blue.IsTargeted());
+  EXPECT_FALSE(blue.ObstacleCollided());
+  EXPECT_TRUE(playing());  // the free rope is not connected yet
+  world.Move(PinOf(*free[0]), 2.6f, -4.7f);
+  world.Seconds(1.2f);
+  EXPECT_TRUE(playing());  // one of its pins is not enough
+  world.Move(free[0]->GetBasePin()->GetTransform().Position(), -2.4f, -4.7f);
+  world.Seconds(0.3f);
+  EXPECT_TRUE(Won(world));
+  world.Seconds(2.0f);
+  EXPECT_TRUE(world.hub->uIStateMachine->GetCurrentState() == UIState::LevelEnd);
+}
+
 TEST(RopeRulesTest, TheGridPassMarksWhatAWalkOverEveryParticleMarks) {
   engine::LogCapture quiet;
   GameWorld world(OneLevel(Board({Source(-2.0f, 3, "1,2,3"), Source(1.6f, 3, "4,1"), Target(-2.0f, -3.0f, "1"),
