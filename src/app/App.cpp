@@ -1,0 +1,262 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/GameView.h"
+#include "app/GameWindow.h"
+#include "app/HeadlessGlContext.h"
+#include "app/Picture.h"
+#include "app/WindowInput.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+#include "platform/services/Analytics.h"
+#include "platform/settings/DataFolder.h"
+
+namespace engine {
+namespace {
+
+// Puts things back as they were when a run ends, however it ends.
+class RunScope {
+ public:
+  RunScope() : _width(Screen::Width()), _height(Screen::Height()) {}
+  ~RunScope() {
+    Screen::SetSize(_width, _height);
+    if (_sinkSet) Analytics::SetSink(_previousSink);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+  void SetSink(std::shared_ptr<AnalyticsSink> sink) {
+    _previousSink = Analytics::SetSink(std::move(sink));
+    _sinkSet = true;
+  }
+
+ private:
+  int _width;
+  int _height;
+  std::shared_ptr<AnalyticsSink> _previousSink;
+  bool _sinkSet = false;
+};
+
+}  // namespace
+
+App::App(CommandLine options) : _options(std::move(options)) {}
+
+App::~App() = default;
+
+int App::Main(int argc, const char* const* argv, Game game) {
+  const CommandLineResult parsed = CommandLine::Parse(argc, argv);
+  if (!parsed.Ok()) {
+    std::fprintf(stderr, "tethline: %s\n%s", parsed.error.c_str(), CommandLine::Usage().c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(CommandLine::Usage().c_str(), stdout);
+    return 0;
+  }
+  App app(parsed.options);
+  app.SetScriptLoader(std::move(game.scripts));
+  app.SetViewSetup(std::move(game.view));
+  return app.Run(game.scenes);
+}
+
+Engine& App::GetEngine() {
+  if (_engine == nullptr) throw std::logic_error("App::GetEngine outside Run");
+  return *_engine;
+}
+
+void App::Fail(std::string_view message) {
+  Log::Error(message);
+  _failed = true;
+  if (_engine != nullptr) _engine->RequestQuit(1);
+}
+
+int App::Run(const SceneSetup& setup) {
+  RunScope scope;
+  struct Release {
+    App& app;
+    ~Release() {
+      app._view.reset();  // GL objects go while their context is current
+      app._context.reset();
+      app._script = nullptr;
+    }
+  } release{*this};
+  _failed = false;
+  if (_options.size) Screen::SetSize(_options.size->width, _options.size->height);
+
+  if (_options.script) {
+    if (!_scriptLoader) {
+      Log::Error("--script " + _options.script->string() + ": this program has no script player");
+      return 2;
+    }
+    std::string reason;
+    _script = _scriptLoader(*_options.script, reason);
+    if (!_script) {
+      Log::Error("--script " + _options.script->string() + ": " + (reason.empty() ? "cannot be played" : reason));
+      return 1;
+    }
+  }
+
+  if (!_options.headless) {
+    std::string reason;
+    bool noDisplay = false;
+    std::unique_ptr<GameWindow> window = GameWindow::Create(Screen::Width(), Screen::Height(), reason, noDisplay);
+    if (!window) {
+      Log::Error(noDisplay ? reason + "; run with --headless to play without a window" : reason);
+      return 1;
+    }
+    _context = std::move(window);
+    if (!MakeView(reason)) {
+      Log::Error("drawing: " + reason);
+      return 1;
+    }
+  }
+
+  _dataFolder = _options.dataDir ? *_options.dataDir : DataFolder::Default();
+  std::error_code error;
+  std::filesystem::create_directories(_dataFolder, error);
+  if (error) {
+    Log::Error("the data folder " + _dataFolder.string() + " cannot be made: " + error.message());
+    return 1;
+  }
+
+  scope.SetSink(std::make_shared<JsonLinesAnalytics>(_dataFolder / "analytics.jsonl"));
+  int exitCode = 1;
+  try {
+    exitCode = RunEngine(setup);
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the run stopped: ") + e.what());
+  }
+  return exitCode;
+}
+
+int App::RunEngine(const SceneSetup& setup) {
+  Engine::Options engineOptions;
+  engineOptions.settingsFile = _dataFolder / "prefs.json";
+  Engine engine(engineOptions);
+  _engine = &engine;
+  struct Forget {
+    Engine*& engine;
+    ~Forget() { engine = nullptr; }
+  } forget{_engine};
+
+  if (setup) setup(engine);
+  if (_options.headless) {
+    RunHeadless();
+  } else {
+    RunWindow();
+  }
+  if (_options.screenshot) RequestScreenshot(*_options.screenshot);
+  if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
+
+  if (!engine.Settings().FlushIfChanged()) _failed = true;  // the settings' own warning says why
+  return _failed ? 1 : engine.ExitCode();
+}
+
+bool App::SecondsUsed() const {
+  if (!_options.seconds) return false;
+  // Whole frames: the frame that reaches the time is the last one.
+  return _engine->Clock().time + 1e-6 >= static_cast<double>(*_options.seconds);
+}
+
+void App::RunHeadless() {
+  const long long limit = _options.seconds
+                              ? static_cast<long long>(std::ceil(*_options.seconds / HeadlessFrameSeconds - 1e-3))
+                          : _script ? -1
+                                    : 1;
+  for (long long frame = 0; limit < 0 || frame < std::max(limit, 1LL); ++frame) {
+    if (_script) _script(*this);
+    if (_beforeFrame) _beforeFrame(*this);
+    if (_engine->QuitRequested()) break;
+    _engine->RunFrame(HeadlessFrameSeconds);
+    if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
+    if (_engine->QuitRequested() || _failed) break;
+  }
+}
+
+void App::RunWindow() {
+  auto& window = static_cast<GameWindow&>(*_context);
+  WindowInput input;
+  int width = 0;
+  int height = 0;
+  window.WindowSize(width, height);
+  input.SetWindowSize(width, height);
+  Log::Info("drawing with " + window.Description());
+
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+  double frameStart = now();
+  double realSeconds = 1.0 / DefaultFrameRate;
+  while (true) {
+    window.PollEvents(input);
+    if (input.QuitRequested()) {
+      _engine->RequestQuit();
+      break;
+    }
+    if (_script) _script(*this);
+    if (_beforeFrame) _beforeFrame(*this);
+    _engine->RunFrame(static_cast<float>(realSeconds));
+    _view->Render();
+    if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
+    _view->Present(window);
+    if (_engine->QuitRequested() || _failed || SecondsUsed()) break;
+
+    // Sleep most of what is left of the frame, then wait out the last millisecond.
+    const int rate = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : DefaultFrameRate;
+    const double period = 1.0 / rate;
+    for (double left = period - (now() - frameStart); left > 0.0; left = period - (now() - frameStart)) {
+      if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+    }
+    const double start = now();
+    realSeconds = start - frameStart;
+    frameStart = start;
+  }
+  Input::Reset();
+}
+
+bool App::EnsureHeadlessView() {
+  if (_view) return true;
+  std::string reason;
+  _context = HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason);
+  if (!_context) {
+    Log::Error("no GL to draw the screenshot with: " + reason);
+    return false;
+  }
+  if (!MakeView(reason)) {
+    Log::Error("drawing: " + reason);
+    _context.reset();
+    return false;
+  }
+  return true;
+}
+
+bool App::MakeView(std::string& error) {
+  _view = GameView::Create(*_context, error);
+  if (!_view) return false;
+  if (_viewSetup) _viewSetup(*_view);
+  return true;
+}
+
+bool App::WriteScreenshots() {
+  std::vector<std::filesystem::path> files;
+  files.swap(_screenshots);
+  if (_options.headless) {
+    if (!EnsureHeadlessView() || !_view->Render()) return false;
+  }
+  Picture picture;
+  _view->Capture(picture);
+  bool written = true;
+  for (const std::filesystem::path& file : files) written = picture.WritePng(file) && written;
+  return written;
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// The program around the engine: reads the command line, makes the engine with the player's data
+// folder (settings in prefs.json, analytics in analytics.jsonl), lets the game register its
+// scenes, then runs frames until quit: in a window in real time, paced at the target frame rate,
+// or headless in fixed frames of 1/30 s as fast as possible. The settings are flushed on the way
+// out and the engine's exit code is returned.
+//
+//   Main(argc, argv, game)    the whole program: --help, bad options (exit 2), then Run with
+//                             the game's parts (Game below)
+//   App(options), Run(setup)  setup(engine) registers and loads the game's scenes
+//   SetScriptLoader(loader)   how --script FILE is played: loader(file, error) returns what to
+//                             call before every frame, or nothing and a reason (exit 1). Without
+//                             a loader, --script is refused
+//   SetViewSetup(fn)          fn(view) once the drawing is made (the board's look, the light)
+//   SetBeforeFrame(fn)        fn(app) before every frame (feeding input, checking the game)
+//   RequestScreenshot(file)   the picture of the current frame, written once it is drawn
+//   Fail(message)             an error line and the run ends with exit code 1
+//   GetEngine(), View()       during Run (GetEngine throws std::logic_error outside it); View()
+//                             is null headless until a picture is needed
+//   DataFolder(), Options()
+// Headless runs need no display and draw only for screenshots (EGL, Mesa's surfaceless platform).
+// Without --seconds a headless run is one frame long, or, with a script, lasts until it quits.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+
+class Engine;
+class GameView;
+class GlContext;
+
+class App {
+ public:
+  using SceneSetup = std::function<void(Engine& engine)>;
+  using FrameCallback = std::function<void(App& app)>;
+  using ScriptLoader = std::function<FrameCallback(const std::filesystem::path& file, std::string& error)>;
+  using ViewSetup = std::function<void(GameView& view)>;
+
+  // What the game plugs into the program.
+  struct Game {
+    SceneSetup scenes;
+    ScriptLoader scripts;  // none: --script is refused
+    ViewSetup view;        // none: the drawing's defaults
+  };
+
+  explicit App(CommandLine options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  static int Main(int argc, const char* const* argv, Game game);
+  int Run(const SceneSetup& setup);
+
+  void SetScriptLoader(ScriptLoader loader) { _scriptLoader = std::move(loader); }
+  void SetViewSetup(ViewSetup setup) { _viewSetup = std::move(setup); }
+  void SetBeforeFrame(FrameCallback callback) { _beforeFrame = std::move(callback); }
+  void RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
+  void Fail(std::string_view message);
+
+  Engine& GetEngine();
+  GameView* View() { return _view.get(); }
+  const std::filesystem::path& DataFolder() const { return _dataFolder; }
+  const CommandLine& Options() const { return _options; }
+
+  static constexpr float HeadlessFrameSeconds = 1.0f / 30.0f;
+  static constexpr int DefaultFrameRate = 30;  // when the game sets no target frame rate
+
+ private:
+  int RunEngine(const SceneSetup& setup);
+  void RunHeadless();
+  void RunWindow();
+  bool MakeView(std::string& error);
+  bool EnsureHeadlessView();
+  bool WriteScreenshots();
+  bool SecondsUsed() const;
+
+  CommandLine _options;
+  std::filesystem::path _dataFolder;
+  ScriptLoader _scriptLoader;
+  ViewSetup _viewSetup;
+  FrameCallback _beforeFrame;
+  FrameCallback _script;
+  std::vector<std::filesystem::path> _screenshots;
+  std::unique_ptr<GlContext> _context;  // declared before the view: outlives it
+  std::unique_ptr<GameView> _view;
+  Engine* _engine = nullptr;  // the engine of the running Run, owned there
+  bool _failed = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// Draws the 3D scene through a camera: the board, every visible Renderer's mesh at its Transform
+// in its material colour, rope tubes, one directional light with hemisphere ambient and a gentle
+// highlight, and soft shadows from a shadow map fitted to what the camera sees of the board.
+//
+//   Create(gles, error)       nullptr and the reason when a shader or the shadow map fails
+//   board, lighting           how the board and the light look; change them any time
+//   SetLayerBrightness(layer, b)   colours of a render layer times b (SpecialUI: 0.55, the pins
+//                             buried in a hole's stack; every other layer 1)
+//   DrawRopeTube(points, radius, colour, layer)   one tube in the next Render, then forgotten;
+//                             renderers of kind RopeTube add theirs from their RopeActor's particles
+//   Render(camera, width, height)   into the bound framebuffer; without a camera only the clear
+//                             colour (black). Materials with alpha below 1 are blended, far to near
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/GpuMesh.h"
+#include "app/TubeBuilder.h"
+#include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
+#include "platform/math/Vector2.h"
+#include "platform/math/Vector3.h"
+#include "platform/render/MeshKind.h"
+
+namespace engine {
+
+class Camera;
+class ShaderProgram;
+
+struct BoardLook {
+  bool visible = true;
+  Vector3 centre{0.0f, 0.0f, 0.0f};  // the board's top face lies at centre.y
+  Vector2 size{7.6f, 12.0f};         // along world X and Z: the game's play area and a margin
+  float cornerRadius = 0.5f;
+  Color color{0.86f, 0.85f, 0.82f, 1.0f};  // warm light grey
+};
+
+struct Lighting {
+  Vector3 towardLight = Vector3{-0.35f, 1.0f, 0.45f}.Normalized();  // from the upper left of the screen
+  Color light{1.0f, 0.97f, 0.92f, 1.0f};
+  float lightIntensity = 0.8f;  // with sky and fill, a face turned to the light shows its own colour
+  float fillIntensity = 0.2f;   // a shadowless light from behind the camera: faces toward the
+                                // player never go black
+  Color skyAmbient{0.42f, 0.43f, 0.46f, 1.0f};
+  Color groundAmbient{0.30f, 0.29f, 0.28f, 1.0f};
+  float specular = 0.07f;
+  float shininess = 60.0f;
+  float shadowStrength = 0.7f;   // 1: no direct light in shadow
+  float shadowSoftness = 0.12f;  // penumbra radius, world units
+};
+
+class SceneRenderer {
+ public:
+  static std::unique_ptr<SceneRenderer> Create(bool gles, std::string& error);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  BoardLook board;
+  Lighting lighting;
+
+  void SetLayerBrightness(int layer, float brightness);
+  float LayerBrightness(int layer) const;
+  void DrawRopeTube(std::span<const Vector3> points, float radius, Color color, int layer = 0);
+  void Render(const Camera* camera, int width, int height);
+
+  static constexpr int ShadowMapSize = 2048;
+
+ private:
+  struct Item {
+    MeshKind mesh;
+    Matrix4x4 model;
+    Color color;
+    float brightness;
+    float depth;  // along the camera's forward, for blending order
+  };
+  struct Tube {
+    std::size_t firstPoint;
+    std::size_t pointCount;
+    float radius;
+    Color color;
+    float brightness;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+  };
+
+  SceneRenderer() = default;
+  bool Init(bool gles, std::string& error);
+  void Collect(const Camera& camera);
+  void BuildTubes();
+  Matrix4x4 FitShadow(const Camera& camera, int width, int height) const;
+  void ShadowPass(const Matrix4x4& lightViewProjection);
+  void SetLighting(ShaderProgram& program, const Camera& camera, const Matrix4x4& lightViewProjection) const;
+  void DrawBoard(const Camera& camera, const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection);
+  void DrawItems(const Matrix4x4& viewProjection, bool blended);
+
+  std::unique_ptr<ShaderProgram> _lit;
+  std::unique_ptr<ShaderProgram> _board;
+  std::unique_ptr<ShaderProgram> _depth;
+  std::array<std::unique_ptr<GpuMesh>, 7> _meshes;  // by MeshKind; RopeTube's unused
+  std::unique_ptr<GpuMesh> _boardMesh;
+  std::unique_ptr<GpuMesh> _tubeMesh;
+  unsigned _shadowTexture = 0;
+  unsigned _shadowFramebuffer = 0;
+  std::array<float, 32> _layerBrightness{};
+
+  std::vector<Item> _items;  // this frame's, reused
+  std::vector<Vector3> _tubePoints;
+  std::vector<Tube> _tubes;
+  MeshData _tubeData;
+  TubeBuilder _tubeBuilder;
+};
+
+}  // namespace engine
