@@ -387,10 +387,11 @@ void Painter2D::Flush(int width, int height) {
     Queue(PaintSpace::Screen).clear();
     return;
   }
-  // Game pixels to clip space.
+  // Game pixels to clip space. Depth is flattened: a screen-space element may stand at any z (a
+  // label placed at a camera's world-to-screen point carries the point's depth) and still shows.
   const Matrix4x4 projection =
       Matrix4x4::Translate({-1.0f, -1.0f, 0.0f}) *
-      Matrix4x4::Scale({2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height), 1.0f});
+      Matrix4x4::Scale({2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height), 0.0f});
   Flush(PaintSpace::Screen, projection, false);
 }
 

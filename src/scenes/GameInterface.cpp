@@ -25,6 +25,26 @@
 #include "utils/CanvasHelper.h"
 
 namespace tethline {
+
+std::string_view ButtonPath(std::string_view name) {
+  static constexpr std::pair<std::string_view, std::string_view> Buttons[] = {
+      {"start", "Canvas/StartUI/StartButton"},
+      {"settings", "Canvas/StartUI/SettingsButton"},
+      {"restart", "Canvas/InGameUI/RestartButton"},
+      {"continue", "Canvas/EndUI/LevelCompletedUI/TapToContinueButton"},
+      {"replay", "Canvas/EndUI/LevelFailedUI/ReplayButton"},
+      {"home", "Canvas/EndUI/LevelFailedUI/BackButton"},
+      {"sound", "Canvas/SettingsUI/Window/SoundRow/SoundButton"},
+      {"haptic", "Canvas/SettingsUI/Window/HapticRow/HapticButton"},
+      {"close", "Canvas/SettingsUI/Window/CloseButton"},
+  };
+  for (const auto& [button, path] : Buttons) {
+    if (button == name) return path;
+  }
+  return {};
+}
+
+std::string_view ButtonNames() { return "start, settings, restart, continue, replay, home, sound, haptic, close"; }
 namespace {
 
 using engine::Color;

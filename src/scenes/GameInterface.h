@@ -14,6 +14,8 @@
 //
 //   BuildGameInterface(canvas)   builds and wires everything; the panels start hidden
 
+#include <string_view>
+
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -35,6 +37,13 @@ struct InterfacePanels {
   engine::Ref<SettingsUI> settingsUI;
   engine::Ref<MoneyUI> moneyUI;
 };
+
+// The buttons a script or a tool can press by name ("start", "settings", "restart", "continue",
+// "replay", "home", "sound", "haptic", "close"): their path of object names from the overlay
+// canvas, e.g. "Canvas/StartUI/StartButton"; empty for a name that is no button.
+std::string_view ButtonPath(std::string_view name);
+// The names ButtonPath knows, for messages.
+std::string_view ButtonNames();
 
 // Builds every panel under the overlay canvas (a screen-space Canvas) and wires their parts.
 InterfacePanels BuildGameInterface(engine::Transform& overlayCanvas);

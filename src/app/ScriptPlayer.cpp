@@ -1,0 +1,307 @@
+#include "app/ScriptPlayer.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/App.h"
+#include "platform/json/Json.h"
+#include "platform/loop/Engine.h"
+#include "platform/loop/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "scenes/GameInterface.h"
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<KeyCode> KeyByName(std::string_view name) {
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (name[0] - 'A'));
+  }
+  if (name == "Return" || name == "Enter") return KeyCode::Return;
+  if (name == "Escape") return KeyCode::Escape;
+  if (name == "Space") return KeyCode::Space;
+  return std::nullopt;
+}
+
+// {"world": [x, z], "y": h} or {"screen": [px, py]}; false with a reason otherwise.
+bool ReadPoint(const Json& in, ScriptPlayer::Point& out, std::string& error) {
+  if (!in.is_object()) {
+    error = "a point must be an object with \"world\" or \"screen\"";
+    return false;
+  }
+  auto pair = [&](const char* name, float& a, float& b) {
+    const Json& value = in.at(name);
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+      error = std::string("\"") + name + "\" must be two numbers";
+      return false;
+    }
+    a = value[0].get<float>();
+    b = value[1].get<float>();
+    return true;
+  };
+  if (in.contains("world")) {
+    out.world = true;
+    if (!pair("world", out.position.x, out.position.z)) return false;
+    out.position.y = 0;
+    if (in.contains("y")) {
+      if (!in["y"].is_number()) {
+        error = "\"y\" must be a number";
+        return false;
+      }
+      out.position.y = in["y"].get<float>();
+    }
+    return true;
+  }
+  if (in.contains("screen")) {
+    out.world = false;
+    return pair("screen", out.position.x, out.position.y);
+  }
+  error = "a point must have \"world\" or \"screen\"";
+  return false;
+}
+
+bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
+  using Kind = ScriptPlayer::Step::Kind;
+  if (!in.is_object()) {
+    error = "a step must be an object";
+    return false;
+  }
+  if (!in.contains("at") || !in["at"].is_number() || in["at"].get<double>() < 0) {
+    error = "\"at\" must be a number of seconds, 0 or more";
+    return false;
+  }
+  step.at = in["at"].get<double>();
+  int actions = 0;
+  for (const char* name : {"tap", "down", "move", "up", "key", "screenshot", "quit"}) actions += in.contains(name) ? 1 : 0;
+  if (actions != 1) {
+    error = "a step must have exactly one of tap, down, move, up, key, screenshot, quit";
+    return false;
+  }
+  if (in.contains("tap")) {
+    step.kind = Kind::Tap;
+    if (!in["tap"].is_string() || tethline::ButtonPath(in["tap"].get<std::string>()).empty()) {
+      error = "\"tap\" must name a button: " + std::string(tethline::ButtonNames());
+      return false;
+    }
+    step.text = in["tap"].get<std::string>();
+  } else if (in.contains("down") || in.contains("move")) {
+    step.kind = in.contains("down") ? Kind::Down : Kind::Move;
+    ScriptPlayer::Point point;
+    if (!ReadPoint(in.contains("down") ? in["down"] : in["move"], point, error)) return false;
+    step.point = point;
+    if (in.contains("over")) {
+      if (!in["over"].is_number() || in["over"].get<double>() < 0) {
+        error = "\"over\" must be a number of seconds, 0 or more";
+        return false;
+      }
+      step.over = in["over"].get<float>();
+    }
+  } else if (in.contains("up")) {
+    step.kind = Kind::Up;
+    if (in["up"].is_object() && !in["up"].empty()) {
+      ScriptPlayer::Point point;
+      if (!ReadPoint(in["up"], point, error)) return false;
+      step.point = point;
+    }
+  } else if (in.contains("key")) {
+    step.kind = Kind::Key;
+    const std::optional<KeyCode> key = in["key"].is_string() ? KeyByName(in["key"].get<std::string>()) : std::nullopt;
+    if (!key) {
+      error = "\"key\" must be a letter A to Z, \"Return\", \"Escape\" or \"Space\"";
+      return false;
+    }
+    step.key = *key;
+    step.text = in["key"].get<std::string>();
+  } else if (in.contains("screenshot")) {
+    step.kind = Kind::Screenshot;
+    if (!in["screenshot"].is_string() || in["screenshot"].get<std::string>().empty()) {
+      error = "\"screenshot\" must be a file name";
+      return false;
+    }
+    step.text = in["screenshot"].get<std::string>();
+  } else {
+    step.kind = Kind::Quit;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::string& error) {
+  const Json document = Json::parse(text, nullptr, false);
+  if (document.is_discarded()) {
+    error = "the script is not JSON";
+    return std::nullopt;
+  }
+  if (!document.is_object() || !document.contains("steps") || !document["steps"].is_array()) {
+    error = "the script must be an object with an array \"steps\"";
+    return std::nullopt;
+  }
+  ScriptPlayer player;
+  const Json& steps = document["steps"];
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    Step step{};
+    std::string reason;
+    if (!ReadStep(steps[i], step, reason)) {
+      error = "step " + std::to_string(i + 1) + ": " + reason;
+      return std::nullopt;
+    }
+    player._steps.push_back(std::move(step));
+  }
+  return player;
+}
+
+std::optional<ScriptPlayer> ScriptPlayer::Load(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the script " + file.string();
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::optional<ScriptPlayer> player = Parse(text.str(), error);
+  if (!player) error = file.string() + ": " + error;
+  return player;
+}
+
+std::function<std::function<void(App&)>(const std::filesystem::path&, std::string&)> ScriptPlayer::Loader() {
+  return [](const std::filesystem::path& file, std::string& error) -> std::function<void(App&)> {
+    std::optional<ScriptPlayer> player = Load(file, error);
+    if (!player) return nullptr;
+    auto shared = std::make_shared<ScriptPlayer>(std::move(*player));
+    return [shared](App& app) { shared->BeforeFrame(app); };
+  };
+}
+
+std::optional<Vector2> ScriptPlayer::ToScreen(const Point& point, std::string& error) {
+  if (!point.world) return Vector2{point.position.x, point.position.y};
+  Camera* camera = Camera::Main();
+  if (camera == nullptr) {
+    error = "there is no main camera to place a world point";
+    return std::nullopt;
+  }
+  const Vector3 s = camera->WorldToScreenPoint(point.position);
+  return Vector2{s.x, s.y};
+}
+
+void ScriptPlayer::BeforeFrame(App& app) {
+  // What a tap or key press started lets go one frame later.
+  if (_releasePending) {
+    if (_keyToRelease != KeyCode::None) {
+      Input::ReleaseKey(_keyToRelease);
+      _keyToRelease = KeyCode::None;
+    } else {
+      Input::ReleasePointer(_releaseAt);
+    }
+    _releasePending = false;
+  }
+  const double now = Time::ElapsedTime();
+  if (_moving) {
+    const double span = _moveEnd - _moveStart;
+    const float t = span <= 0 ? 1.0f : static_cast<float>(std::min(1.0, (now - _moveStart) / span));
+    _pointer = _moveFrom + (_moveTo - _moveFrom) * t;
+    Input::MovePointer(_pointer);
+    if (t >= 1.0f) _moving = false;
+  }
+  while (_next < _steps.size() && _steps[_next].at <= now + 1e-6 && !_releasePending) {
+    std::string error;
+    const Step& step = _steps[_next];
+    if (!Run(step, app, error)) {
+      app.Fail("script step " + std::to_string(_next + 1) + " (at " + std::to_string(step.at) + " s): " + error);
+      return;
+    }
+    ++_next;
+  }
+}
+
+bool ScriptPlayer::Run(const Step& step, App& app, std::string& error) {
+  using Kind = Step::Kind;
+  switch (step.kind) {
+    case Kind::Tap: {
+      const std::string_view path = tethline::ButtonPath(step.text);
+      Scene* scene = Scene::Active();
+      GameObject* object = nullptr;
+      if (scene != nullptr) {
+        const std::size_t slash = path.find('/');
+        object = scene->Find(path.substr(0, slash));
+        std::string_view rest = path.substr(slash + 1);
+        while (object != nullptr && !rest.empty()) {
+          const std::size_t next = rest.find('/');
+          Transform* child = object->GetTransform().Find(rest.substr(0, next));
+          object = child ? &child->GetGameObject() : nullptr;
+          rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+        }
+      }
+      auto* button = object ? object->GetComponent<Button>() : nullptr;
+      if (button == nullptr) {
+        error = "there is no \"" + step.text + "\" button in this scene";
+        return false;
+      }
+      if (!object->ActiveInHierarchy() || CanvasGroup::At(*object).alpha <= 0.0f) {
+        error = "the \"" + step.text + "\" button is not shown";
+        return false;
+      }
+      if (!button->IsInteractable() || !CanvasGroup::At(*object).blocksRaycasts) {
+        error = "the \"" + step.text + "\" button does not take presses now";
+        return false;
+      }
+      _pointer = object->GetComponent<RectTransform>()->ScreenRect().Center();
+      _moving = false;
+      Input::PressPointer(_pointer);
+      _releasePending = true;
+      _releaseAt = _pointer;
+      return true;
+    }
+    case Kind::Down: {
+      const std::optional<Vector2> p = ToScreen(*step.point, error);
+      if (!p) return false;
+      _pointer = *p;
+      _moving = false;
+      Input::PressPointer(_pointer);
+      return true;
+    }
+    case Kind::Move: {
+      const std::optional<Vector2> p = ToScreen(*step.point, error);
+      if (!p) return false;
+      _moveFrom = _pointer;
+      _moveTo = *p;
+      _moveStart = Time::ElapsedTime();
+      _moveEnd = _moveStart + step.over;
+      _moving = true;
+      if (step.over <= 0) {
+        _pointer = _moveTo;
+        Input::MovePointer(_pointer);
+        _moving = false;
+      }
+      return true;
+    }
+    case Kind::Up: {
+      if (step.point) {
+        const std::optional<Vector2> p = ToScreen(*step.point, error);
+        if (!p) return false;
+        _pointer = *p;
+      }
+      _moving = false;
+      Input::ReleasePointer(_pointer);
+      return true;
+    }
+    case Kind::Key:
+      Input::PressKey(step.key);
+      _keyToRelease = step.key;
+      _releasePending = true;
+      return true;
+    case Kind::Screenshot: app.RequestScreenshot(step.text); return true;
+    case Kind::Quit: app.GetEngine().RequestQuit(); return true;
+  }
+  return true;
+}
+
+}  // namespace engine

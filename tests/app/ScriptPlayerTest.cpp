@@ -1,0 +1,134 @@
+#include "app/ScriptPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/core/Log.h"
+#include "platform/loop/Engine.h"
+#include "scenes/GameScene.h"
+#include "support/GameWorld.h"
+#include "support/HubScene.h"
+#include "TempFolder.h"
+
+namespace engine {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ScriptPlayerTest, ReadsEveryKindOfStep) {
+  std::string error;
+  const auto player = ScriptPlayer::Parse(R"({"steps":[
+      {"at":0.5,"tap":"start"},
+      {"at":1.0,"down":{"world":[0.0,2.0]}},
+      {"at":1.0,"move":{"world":[1.5,-2.0],"y":0.6},"over":0.8},
+      {"at":2.0,"up":{}},
+      {"at":2.1,"down":{"screen":[540,960]}},
+      {"at":2.5,"key":"F"},
+      {"at":3.0,"screenshot":"after.png"},
+      {"at":4.0,"quit":{}}]})",
+                                          error);
+  ASSERT_TRUE(player) << error;
+  using Kind = ScriptPlayer::Step::Kind;
+  const std::vector<Kind> kinds = {Kind::Tap, Kind::Down, Kind::Move, Kind::Up,
+                                   Kind::Down, Kind::Key, Kind::Screenshot, Kind::Quit};
+  ASSERT_EQ(player->Steps().size(), kinds.size());
+  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(player->Steps()[i].kind, kinds[i]) << i;
+  EXPECT_FLOAT_EQ(player->Steps()[2].over, 0.8f);
+  EXPECT_FLOAT_EQ(player->Steps()[2].point->position.y, 0.6f);
+  EXPECT_FALSE(player->Steps()[4].point->world);
+  EXPECT_EQ(player->Steps()[5].key, KeyCode::F);
+}
+
+TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"{", "not JSON"},
+      {"[]", "an array \"steps\""},
+      {R"({"steps":[{"tap":"start"}]})", "step 1: \"at\" must be"},
+      {R"({"steps":[{"at":-1,"tap":"start"}]})", "step 1: \"at\" must be"},
+      {R"({"steps":[{"at":1,"tap":"start","quit":{}}]})", "exactly one of"},
+      {R"({"steps":[{"at":1}]})", "exactly one of"},
+      {R"({"steps":[{"at":1,"quit":{}},{"at":2,"tap":"nowhere"}]})", "step 2: \"tap\" must name a button: start"},
+      {R"({"steps":[{"at":1,"down":{"world":[1]}}]})", "\"world\" must be two numbers"},
+      {R"({"steps":[{"at":1,"down":{}}]})", "\"world\" or \"screen\""},
+      {R"({"steps":[{"at":1,"move":{"screen":[1,2]},"over":"slow"}]})", "\"over\" must be"},
+      {R"({"steps":[{"at":1,"key":"F12"}]})", "\"key\" must be"},
+      {R"({"steps":[{"at":1,"screenshot":""}]})", "\"screenshot\" must be"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ScriptPlayer::Parse(c.text, error)) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// The real program, headless, with a fixture level of one rope: the script taps start, drags the
+// pin into the hole and quits; the level is won and saved.
+TEST(ScriptPlayerTest, AScriptWinsAFixtureLevelThroughTapsAndDrags) {
+  TempFolder folder;
+  tethline::testing::FixtureAssets assets;
+  assets.WriteCatalogue();
+  assets.WriteLevel("1", tethline::testing::Board(
+                             {tethline::testing::Source(0, 3.2f, "1"), tethline::testing::Target(0, -2.6f, "1")}));
+  const std::filesystem::path script = folder.Path() / "win.json";
+  std::ofstream(script) << R"({"steps":[
+      {"at":0.5,"tap":"start"},
+      {"at":1.0,"down":{"world":[0.0,2.17],"y":0.04}},
+      {"at":1.1,"move":{"world":[0.0,-2.6],"y":0.6},"over":0.8},
+      {"at":2.4,"up":{}},
+      {"at":4.0,"quit":{}}]})";
+  const std::string data = (folder.Path() / "data").string();
+  const std::string file = script.string();
+  const char* argv[] = {"tethline", "--headless", "--script", file.c_str(), "--data-dir", data.c_str()};
+  App::Game game;
+  game.scenes = [](Engine& engine) {
+    tethline::RegisterGameScene(engine);
+    engine.LoadScene(tethline::GameSceneBuildIndex);
+  };
+  game.scripts = ScriptPlayer::Loader();
+  LogCapture quiet;
+  ASSERT_EQ(App::Main(6, argv, game), 0);
+
+  const std::string prefs = ReadFile(folder.Path() / "data" / "prefs.json");
+  EXPECT_NE(prefs.find("\\\"currentLevelNumber\\\":1"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("\\\"currentMoney\\\":30"), std::string::npos) << prefs;
+  const std::string analytics = ReadFile(folder.Path() / "data" / "analytics.jsonl");
+  EXPECT_NE(analytics.find("{\"event\":\"level_started\",\"level\":1,"), std::string::npos) << analytics;
+  EXPECT_NE(analytics.find("{\"event\":\"level_completed\",\"level\":1,"), std::string::npos) << analytics;
+}
+
+TEST(ScriptPlayerTest, TappingAHiddenButtonFailsTheRun) {
+  TempFolder folder;
+  tethline::testing::FixtureAssets assets;
+  assets.WriteCatalogue();
+  const std::filesystem::path script = folder.Path() / "bad.json";
+  std::ofstream(script) << R"({"steps":[{"at":0.5,"tap":"continue"},{"at":2,"quit":{}}]})";
+  const std::string data = (folder.Path() / "data").string();
+  const std::string file = script.string();
+  const char* argv[] = {"tethline", "--headless", "--script", file.c_str(), "--data-dir", data.c_str()};
+  App::Game game;
+  game.scenes = [](Engine& engine) {
+    tethline::RegisterGameScene(engine);
+    engine.LoadScene(tethline::GameSceneBuildIndex);
+  };
+  game.scripts = ScriptPlayer::Loader();
+  LogCapture capture;
+  EXPECT_EQ(App::Main(6, argv, game), 1);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "the \"continue\" button is not shown"));
+}
+
+}  // namespace
+}  // namespace engine
