@@ -107,6 +107,15 @@ TEST_F(RopeSolverTest, RopeHangingBetweenTwoPointsKeepsItsLength) {
   }
 }
 
+TEST_F(RopeSolverTest, RopeFreeAtBothEndsFallsOntoTheBoardWhole) {
+  Rope rope = MakeRope({0, 1, 0}, {3, 1, 0}, 3.0f);
+  rope.actor->startAttachment = nullptr;
+  rope.actor->endAttachment = nullptr;
+  RunSteps(100);
+  EXPECT_NEAR(rope.actor->CalculateLength(), 3.0f, 0.01f * 3.0f);
+  for (const Vector4& p : rope.actor->Positions()) EXPECT_NEAR(p.y, rope.actor->radius, 1e-3f);
+}
+
 TEST_F(RopeSolverTest, LongRopeHangingFromItsStartDoesNotStretch) {
   Rope rope = MakeRope({0, 12, 0}, {8, 12, 0}, 8.0f);
   rope.actor->endAttachment = nullptr;  // falls free from the ball
@@ -322,8 +331,51 @@ TEST_F(RopeSolverTest, RopePaysOutWhenItsPinIsPulled) {
   const float reach = Vector3::Distance(rope.ball->Position(), rope.pin->Position());
   EXPECT_GE(rope.actor->RestLength(), reach);
   // What the drag stretched is paid out too; the slack lies by the start, it does not run away.
-  EXPECT_LT(rope.actor->RestLength(), reach * 1.4f);
+  EXPECT_LT(rope.actor->RestLength(), reach * 1.2f);
   EXPECT_NEAR(rope.actor->CalculateLength(), rope.actor->RestLength(), 0.02f * rope.actor->RestLength());
+}
+
+// While the player holds a pin the game pays out what the rope measures: every physics step
+// after moving the pin, the rest length becomes the polyline length once that is above 1.9.
+class HeldPinTest : public RopeSolverTest {
+ protected:
+  void HoldPin(const Rope& rope, std::function<Vector3(int)> pinAt) {
+    root.AddComponent<FixedHook>([this, &rope, pinAt = std::move(pinAt)] {
+      rope.pin->SetPosition(pinAt(step++));
+      const float length = rope.actor->CalculateLength();
+      if (length > 1.9f) rope.cursor->ChangeLength(length);
+    });
+  }
+
+  int step = 0;
+};
+
+TEST_F(HeldPinTest, PinHeldStillAboveTheBoardDoesNotPayTheRopeOut) {
+  // From the ball on the board up to a pin held 0.6 above it; most of the rope lies on the board.
+  const Vector3 pin{1.5f, 0.6f, 0.0f};
+  Rope rope = MakeRope({0, 0.05f, 0}, pin, 2.5f);
+  HoldPin(rope, [pin](int) { return pin; });
+  RunSteps(150);
+  EXPECT_LT(rope.actor->RestLength(), 2.5f * 1.01f);
+  EXPECT_GE(rope.actor->RestLength(), 2.5f);
+  ExpectEndAt(rope, pin);
+}
+
+TEST_F(HeldPinTest, DraggedPinPaysOutAsFarAsItIsPulled) {
+  // The rope starts nearly as short as the reach, so what the drag pays out is what it pulls.
+  const Vector3 ball{0, 0.05f, 0};
+  Rope rope = MakeRope(ball, {1.8f, 0.6f, 0}, 2.0f);
+  HoldPin(rope, [](int k) { return Vector3{1.8f + 4.0f * Mathf::Min(1.0f, static_cast<float>(k) / 50.0f), 0.6f, 0.0f}; });
+  RunSteps(50 + 50);  // the drag of 4 units in 1 s, then 1 s held still
+  const Vector3 pin = rope.pin->Position();
+  // The longest rope the pull accounts for: lying straight on the board from the ball to under
+  // the pin, then straight up to it. The shortest is the straight reach.
+  const float alongBoard = Vector2::Distance({ball.x, ball.z}, {pin.x, pin.z});
+  const float upToPin = pin.y - rope.actor->radius;
+  const float expected = alongBoard + upToPin;
+  EXPECT_NEAR(rope.actor->RestLength(), expected, 0.1f * expected);
+  EXPECT_GE(rope.actor->RestLength(), Vector3::Distance(ball, pin));
+  ExpectEndAt(rope, pin);
 }
 
 TEST_F(RopeSolverTest, OnlyActiveRopesHaveParticlesAndEveryParticleHasItsRecord) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/rope/RopeActor.h"
@@ -20,11 +19,26 @@
 namespace engine {
 namespace {
 
-// Room past the last particle, so 4-wide passes read and write whole groups without a tail.
-constexpr int Padding = 16;
+// Lanes of a row: a rope is cut into this many pieces, solved side by side.
+constexpr int Width = 8;
+// Arrays of particle state (x, y, z, px, py, pz, vx, vy, vz), then w, rest, shortest, tether,
+// ka, kb.
+constexpr int StateArrays = 9;
+constexpr int Arrays = 15;
+
+// The cursor segment at the start may be slack down to this share of the spacing. Rope the
+// cursor pays out lies at the start until the rope draws it out, the way a cord leaves its reel
+// only when pulled: pushed into the rope, it would let a loaded rope give way to its own
+// stretch every time the game pays that stretch out, and the rope would creep longer.
+constexpr float CursorShortest = 0.25f;
+
+constexpr int RoundUp(int value, int multiple) { return (value + multiple - 1) / multiple * multiple; }
+// Rows for a rope of `count` particles: whole Width pieces, an even number, at least two.
+constexpr int RowsFor(int count) { return Mathf::Max(2, RoundUp((count + Width - 1) / Width, 2)); }
 
 // Four lanes of floats through the compiler's vector extension. Square roots and divisions are
 // the exact IEEE operations, lane by lane, so a vectorised run repeats a scalar one bit for bit.
+constexpr int Lanes = 4;
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 
@@ -47,136 +61,274 @@ inline Float4 Sqrt(Float4 v) {
   return Float4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
-// Lanes 0, 2, 4, 6 and 1, 3, 5, 7 of eight consecutive floats, and back.
-inline Float4 Evens(Float4 a, Float4 b) { return __builtin_shufflevector(a, b, 0, 2, 4, 6); }
-inline Float4 Odds(Float4 a, Float4 b) { return __builtin_shufflevector(a, b, 1, 3, 5, 7); }
-inline Float4 LowHalf(Float4 e, Float4 o) { return __builtin_shufflevector(e, o, 0, 4, 1, 5); }
-inline Float4 HighHalf(Float4 e, Float4 o) { return __builtin_shufflevector(e, o, 2, 6, 3, 7); }
+inline bool Any(Int4 mask) {
+#if defined(__SSE__)
+  return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+  return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 
-// One colour of the chain: segments c = parity, parity + 2, ... below count - 1 (segment c joins
-// particles c and c + 1). Segments of one colour share no particle, so four go at once.
-void ProjectDistances(float* x, float* y, float* z, const float* w, const float* rest, const float* link,
-                      int parity, int count) {
+// Denormals are flushed to zero while the solver runs: a rope coming to rest drives offsets and
+// velocities toward zero, where denormal arithmetic costs many times the normal. Still exact
+// and repeatable; the caller's mode comes back afterwards.
+class FlushDenormals {
+ public:
+#if defined(__SSE__)
+  FlushDenormals() : _saved(_mm_getcsr()) { _mm_setcsr(_saved | 0x8040u); }  // flush to zero, denormals are zero
+  ~FlushDenormals() { _mm_setcsr(_saved); }
+
+ private:
+  unsigned _saved;
+#endif
+};
+
+// One segment per lane from particle a to particle b: back to its rest length r when longer,
+// out to `shortest` when shorter (the cursor segment may be slack; every other has shortest =
+// r). ka and kb are the shares of the correction each end takes, from the inverse masses
+// (0 and 0 where there is no segment). The tests are on squared lengths, beside the root, so
+// only the root and one division stand between the loads and the moves.
+inline void SolveSegments(Float4& ax, Float4& ay, Float4& az, Float4& bx, Float4& by, Float4& bz, Float4 ka,
+                          Float4 kb, Float4 r, Float4 shortest) {
   const Float4 zero = Splat(0.0f);
   const Float4 one = Splat(1.0f);
-  for (int c = parity; c < count - 1; c += 8) {
-    const Float4 xa = Load(x + c), xb = Load(x + c + 4);
-    const Float4 ya = Load(y + c), yb = Load(y + c + 4);
-    const Float4 za = Load(z + c), zb = Load(z + c + 4);
-    const Float4 wa = Load(w + c), wb = Load(w + c + 4);
-    Float4 xi = Evens(xa, xb), xj = Odds(xa, xb);
-    Float4 yi = Evens(ya, yb), yj = Odds(ya, yb);
-    Float4 zi = Evens(za, zb), zj = Odds(za, zb);
-    const Float4 wi = Evens(wa, wb), wj = Odds(wa, wb);
-    const Float4 r = Evens(Load(rest + c), Load(rest + c + 4));
-    const Float4 l = Evens(Load(link + c), Load(link + c + 4));
-
-    const Float4 dx = xj - xi, dy = yj - yi, dz = zj - zi;
-    const Float4 length = Sqrt(dx * dx + dy * dy + dz * dz);
-    const Float4 denominator = (wi + wj) * length;
-    const Int4 live = (denominator > zero) & (l > zero);
-    const Float4 s = Select(live, (length - r) / Select(live, denominator, one), zero);
-    const Float4 si = s * wi, sj = s * wj;
-    xi += si * dx;
-    yi += si * dy;
-    zi += si * dz;
-    xj -= sj * dx;
-    yj -= sj * dy;
-    zj -= sj * dz;
-
-    Store(x + c, LowHalf(xi, xj));
-    Store(x + c + 4, HighHalf(xi, xj));
-    Store(y + c, LowHalf(yi, yj));
-    Store(y + c + 4, HighHalf(yi, yj));
-    Store(z + c, LowHalf(zi, zj));
-    Store(z + c + 4, HighHalf(zi, zj));
-  }
+  const Float4 dx = bx - ax, dy = by - ay, dz = bz - az;
+  const Float4 d2 = dx * dx + dy * dy + dz * dz;
+  const Float4 length = Sqrt(d2);
+  const Int4 compressed = d2 < shortest * shortest;
+  const Int4 move = ((d2 > r * r) | compressed) & (d2 > zero);
+  const Float4 target = Select(compressed, shortest, r);
+  const Float4 s = Select(move, one - target / Select(move, length, one), zero);
+  const Float4 sa = s * ka, sb = s * kb;
+  ax += sa * dx;
+  ay += sa * dy;
+  az += sa * dz;
+  bx -= sb * dx;
+  by -= sb * dy;
+  bz -= sb * dz;
 }
 
-// Keeps particles first .. first + count - 1 within their rest length along the rope from an
-// attached end, so a long rope cannot stretch under its own weight. `tether` holds the length
-// from the start; from the other end the limit is `total` minus it (`sign` -1).
-void ProjectTethers(float* x, float* y, float* z, const float* w, const float* tether, int first, int count,
-                    Vector3 anchor, float total, float sign) {
-  const Float4 zero = Splat(0.0f);
-  const Float4 one = Splat(1.0f);
-  const Float4 ax = Splat(anchor.x), ay = Splat(anchor.y), az = Splat(anchor.z);
-  const Int4 lanes{0, 1, 2, 3};
-  const int end = first + count;
-  for (int i = first; i < end; i += 4) {
-    const Float4 px = Load(x + i), py = Load(y + i), pz = Load(z + i);
-    const Float4 limit = Splat(total) + Splat(sign) * Load(tether + i);
-    const Float4 dx = px - ax, dy = py - ay, dz = pz - az;
-    const Float4 d = Sqrt(dx * dx + dy * dy + dz * dz);
-    const Int4 inside = (Int4{i, i, i, i} + lanes) < Int4{end, end, end, end};
-    const Int4 over = inside & (d > limit) & (Load(w + i) > zero);
-    const Float4 f = Select(over, limit / Select(over, d, one), one);
-    Store(x + i, Select(over, ax + dx * f, px));
-    Store(y + i, Select(over, ay + dy * f, py));
-    Store(z + i, Select(over, az + dz * f, pz));
-  }
-}
+// One rope's arrays from its first slot on.
+struct Rows {
+  float* x;
+  float* y;
+  float* z;
+  const float* ka;
+  const float* kb;
+  const float* rest;
+  const float* shortest;
+};
 
-// The board: y >= radius. Friction acts on the velocity the sub-step leaves (Coulomb: the push
-// out of the plane stands for the normal impulse), not on the positions, so it never undoes the
-// constraints and a rope held up from the board does not stretch at its foot. `grip` gets the
-// share of the sliding velocity each particle keeps (1 off the board).
-void ProjectGround(float* y, const float* x, const float* z, const float* px, const float* pz, const float* w,
-                   const float* radius, float friction, int count, float* grip) {
-  const Float4 zero = Splat(0.0f);
-  const Float4 one = Splat(1.0f);
-  const Float4 mu = Splat(friction);
-  for (int i = 0; i < count; i += 4) {
-    const Float4 cy = Load(y + i);
-    const Float4 r = Load(radius + i);
-    const Float4 depth = r - cy;
-    const Int4 hit = (depth > zero) & (Load(w + i) > zero);
-    const Float4 tx = Load(x + i) - Load(px + i), tz = Load(z + i) - Load(pz + i);
-    const Float4 slide = Sqrt(tx * tx + tz * tz);
-    const Float4 hold = mu * depth;
-    const Int4 sliding = slide > hold;
-    const Float4 keep = Select(sliding, one - hold / Select(sliding, slide, one), zero);
-    Store(grip + i, Select(hit, keep, one));
-    Store(y + i, Select(hit, r, cy));
-  }
-}
-
-// Gravity and damping on the free particles (inverse mass above 0), then the move. Separate
-// arrays (restrict) so the compiler runs it four or eight lanes wide.
-void Predict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
-             float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
-             float* __restrict vz, const float* __restrict w, float keep, Vector3 g, float h, int n) {
-  for (int i = 0; i < n; ++i) {
-    const float free = w[i] > 0.0f ? 1.0f : 0.0f;
-    vx[i] = (vx[i] * keep + g.x) * free;
-    vy[i] = (vy[i] * keep + g.y) * free;
-    vz[i] = (vz[i] * keep + g.z) * free;
-    px[i] = x[i];
-    py[i] = y[i];
-    pz[i] = z[i];
-    x[i] += vx[i] * h;
-    y[i] += vy[i] * h;
-    z[i] += vz[i] * h;
-  }
-}
-
-// Velocities from the sub-step's moves; `grip` (or none) scales the sliding on the board.
-void UpdateVelocities(const float* __restrict x, const float* __restrict y, const float* __restrict z,
-                      const float* __restrict px, const float* __restrict py, const float* __restrict pz,
-                      float* __restrict vx, float* __restrict vy, float* __restrict vz,
-                      const float* __restrict grip, float inverse, int n) {
-  if (grip == nullptr) {
-    for (int i = 0; i < n; ++i) {
-      vx[i] = (x[i] - px[i]) * inverse;
-      vy[i] = (y[i] - py[i]) * inverse;
-      vz[i] = (z[i] - pz[i]) * inverse;
+// The segments from rows first, first + 2, ... to the row after each, in every lane. Segments
+// of one colour share no particle, and every access is a whole group that the other passes
+// also read and write whole, so loads never wait on half of an earlier store.
+void ProjectRowPairs(Rows p, int first, int rows) {
+  for (int t = first; t + 1 < rows; t += 2) {
+    for (int i = t * Width; i < (t + 1) * Width; i += Lanes) {
+      const int j = i + Width;
+      Float4 ax = Load(p.x + i), ay = Load(p.y + i), az = Load(p.z + i);
+      Float4 bx = Load(p.x + j), by = Load(p.y + j), bz = Load(p.z + j);
+      SolveSegments(ax, ay, az, bx, by, bz, Load(p.ka + i), Load(p.kb + i), Load(p.rest + i), Load(p.shortest + i));
+      Store(p.x + i, ax);
+      Store(p.y + i, ay);
+      Store(p.z + i, az);
+      Store(p.x + j, bx);
+      Store(p.y + j, by);
+      Store(p.z + j, bz);
     }
-    return;
   }
-  for (int i = 0; i < n; ++i) {
-    vx[i] = (x[i] - px[i]) * inverse * grip[i];
-    vy[i] = (y[i] - py[i]) * inverse;
-    vz[i] = (z[i] - pz[i]) * inverse * grip[i];
+}
+
+// Row 0 from lane 1 on (a: lanes 0-3, b: lanes 4-7; the last lane repeats, it has no segment
+// from the last row), and back.
+inline void ShiftDown(Float4 a, Float4 b, Float4& low, Float4& high) {
+  low = __builtin_shufflevector(a, b, 1, 2, 3, 4);
+  high = __builtin_shufflevector(b, b, 1, 2, 3, 3);
+}
+inline void ShiftUp(Float4 low, Float4 high, Float4& a, Float4& b) {
+  a = __builtin_shufflevector(a, low, 0, 4, 5, 6);
+  b = __builtin_shufflevector(low, high, 3, 4, 5, 6);
+}
+
+// The segments from the last row of each lane to the first row of the next (odd chain
+// positions, as rows is even).
+void ProjectJoins(Rows p, int rows) {
+  static_assert(Width == 2 * Lanes, "a row is two groups");
+  const int i = (rows - 1) * Width;
+  Float4 ax0 = Load(p.x + i), ay0 = Load(p.y + i), az0 = Load(p.z + i);
+  Float4 ax1 = Load(p.x + i + Lanes), ay1 = Load(p.y + i + Lanes), az1 = Load(p.z + i + Lanes);
+  Float4 rx0 = Load(p.x), ry0 = Load(p.y), rz0 = Load(p.z);
+  Float4 rx1 = Load(p.x + Lanes), ry1 = Load(p.y + Lanes), rz1 = Load(p.z + Lanes);
+  Float4 bx0, bx1, by0, by1, bz0, bz1;
+  ShiftDown(rx0, rx1, bx0, bx1);
+  ShiftDown(ry0, ry1, by0, by1);
+  ShiftDown(rz0, rz1, bz0, bz1);
+  SolveSegments(ax0, ay0, az0, bx0, by0, bz0, Load(p.ka + i), Load(p.kb + i), Load(p.rest + i), Load(p.shortest + i));
+  SolveSegments(ax1, ay1, az1, bx1, by1, bz1, Load(p.ka + i + Lanes), Load(p.kb + i + Lanes), Load(p.rest + i + Lanes),
+                Load(p.shortest + i + Lanes));
+  ShiftUp(bx0, bx1, rx0, rx1);
+  ShiftUp(by0, by1, ry0, ry1);
+  ShiftUp(bz0, bz1, rz0, rz1);
+  Store(p.x + i, ax0);
+  Store(p.y + i, ay0);
+  Store(p.z + i, az0);
+  Store(p.x + i + Lanes, ax1);
+  Store(p.y + i + Lanes, ay1);
+  Store(p.z + i + Lanes, az1);
+  Store(p.x, rx0);
+  Store(p.y, ry0);
+  Store(p.z, rz0);
+  Store(p.x + Lanes, rx1);
+  Store(p.y + Lanes, ry1);
+  Store(p.z + Lanes, rz1);
+}
+
+// The attached ends the tethers hold from, for one sub-step.
+struct Anchors {
+  bool start = false, end = false;
+  Float4 sx, sy, sz, ex, ey, ez;
+  Float4 total;  // the rope's rest length
+};
+
+// Keeps free particles within their rest length along the rope from the attached ends, so a
+// long rope cannot stretch under its own weight: within `along` (the length to the end) of the
+// end and within total - along of the start. Most particles of a slack rope are well inside:
+// the test is on squared distances, and the root and division run only for groups with a
+// particle beyond its limit.
+inline void TetherLanes(Float4& px, Float4& py, Float4& pz, Float4 free, Float4 along, const Anchors& a) {
+  const Float4 zero = Splat(0.0f);
+  const Float4 one = Splat(1.0f);
+  if (a.start) {
+    const Float4 limit = a.total - along;
+    const Float4 dx = px - a.sx, dy = py - a.sy, dz = pz - a.sz;
+    const Float4 d2 = dx * dx + dy * dy + dz * dz;
+    const Int4 over = (d2 > limit * limit) & (free > zero) & (limit >= zero);
+    if (Any(over)) {
+      const Float4 f = Select(over, limit / Select(over, Sqrt(d2), one), one);
+      px = Select(over, a.sx + dx * f, px);
+      py = Select(over, a.sy + dy * f, py);
+      pz = Select(over, a.sz + dz * f, pz);
+    }
+  }
+  if (a.end) {
+    const Float4 dx = px - a.ex, dy = py - a.ey, dz = pz - a.ez;
+    const Float4 d2 = dx * dx + dy * dy + dz * dz;
+    const Int4 over = (d2 > along * along) & (free > zero);
+    if (Any(over)) {
+      const Float4 f = Select(over, along / Select(over, Sqrt(d2), one), one);
+      px = Select(over, a.ex + dx * f, px);
+      py = Select(over, a.ey + dy * f, py);
+      pz = Select(over, a.ez + dz * f, pz);
+    }
+  }
+}
+
+// Tethers over a rope's slots.
+void ProjectTethers(float* __restrict x, float* __restrict y, float* __restrict z, const float* __restrict w,
+                    const float* __restrict tether, const Anchors& anchors, int n) {
+  for (int l = 0; l < n; l += Lanes) {
+    const Float4 ox = Load(x + l), oy = Load(y + l), oz = Load(z + l);
+    Float4 cx = ox, cy = oy, cz = oz;
+    TetherLanes(cx, cy, cz, Load(w + l), Load(tether + l), anchors);
+    Store(x + l, cx);
+    Store(y + l, cy);
+    Store(z + l, cz);
+  }
+}
+
+// Gravity and damping on the free particles (inverse mass above 0), then the move.
+inline void PredictLanes(Float4& cx, Float4& cy, Float4& cz, Float4& ux, Float4& uy, Float4& uz, Float4 w,
+                         Float4 keep, Float4 gx, Float4 gy, Float4 gz, Float4 h) {
+  const Int4 free = w > Splat(0.0f);
+  ux = Select(free, ux * keep + gx, Splat(0.0f));
+  uy = Select(free, uy * keep + gy, Splat(0.0f));
+  uz = Select(free, uz * keep + gz, Splat(0.0f));
+  cx += ux * h;
+  cy += uy * h;
+  cz += uz * h;
+}
+
+// The velocities a sub-step leaves, after the board (y >= radius, when `ground`). Friction acts
+// on the velocity (Coulomb: the push out of the plane stands for the normal impulse), not on
+// the positions, so it never undoes the constraints.
+inline void FinishLanes(Float4 cx, Float4& cy, Float4 cz, Float4 ox, Float4 oy, Float4 oz, Float4 w, bool ground,
+                        Float4 radius, Float4 friction, Float4 inverse, Float4& ux, Float4& uy, Float4& uz) {
+  const Float4 zero = Splat(0.0f);
+  const Float4 one = Splat(1.0f);
+  const Float4 tx = cx - ox, tz = cz - oz;
+  Float4 grip = one;
+  if (ground) {
+    // A particle that began the sub-step inside the board is lifted out without the lift
+    // becoming speed: a rope laid out through the board settles on it instead of leaping up.
+    oy = Select(oy < radius, radius, oy);
+    const Float4 depth = radius - cy;
+    const Int4 hit = (depth > zero) & (w > zero);
+    if (Any(hit)) {
+      // Held where the sliding is within the friction's reach; the root and division only
+      // for groups with a particle sliding on.
+      const Float4 slide2 = tx * tx + tz * tz;
+      const Float4 hold = friction * depth;
+      const Int4 sliding = hit & (slide2 > hold * hold);
+      Float4 keep = zero;
+      if (Any(sliding)) keep = Select(sliding, one - hold / Select(sliding, Sqrt(slide2), one), zero);
+      grip = Select(hit, keep, one);
+      cy = Select(hit, radius, cy);
+    }
+  }
+  ux = tx * inverse * grip;
+  uy = (cy - oy) * inverse;
+  uz = tz * inverse * grip;
+}
+
+struct Motion {
+  Float4 keep, gx, gy, gz, h;         // damping share kept, gravity * h, sub-step length
+  Float4 radius, friction, inverse;  // the board; 1 / h
+  bool ground;
+};
+
+// The first sub-step's prediction, from the stored velocities.
+void Predict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
+             float* __restrict py, float* __restrict pz, const float* __restrict vx, const float* __restrict vy,
+             const float* __restrict vz, const float* __restrict w, const Motion& m, int n) {
+  for (int l = 0; l < n; l += Lanes) {
+    Float4 cx = Load(x + l), cy = Load(y + l), cz = Load(z + l);
+    Float4 ux = Load(vx + l), uy = Load(vy + l), uz = Load(vz + l);
+    Store(px + l, cx);
+    Store(py + l, cy);
+    Store(pz + l, cz);
+    PredictLanes(cx, cy, cz, ux, uy, uz, Load(w + l), m.keep, m.gx, m.gy, m.gz, m.h);
+    Store(x + l, cx);
+    Store(y + l, cy);
+    Store(z + l, cz);
+  }
+}
+
+// The end of a sub-step in one pass: the board, the velocities the sub-step leaves;
+// then either the next sub-step's prediction (the velocities stay in registers) or, after the
+// last one, the velocities stored for the next step.
+template <bool PredictNext>
+void EndSubStep(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
+                float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
+                float* __restrict vz, const float* __restrict w, const Motion& m, int n) {
+  for (int l = 0; l < n; l += Lanes) {
+    Float4 cx = Load(x + l), cy = Load(y + l), cz = Load(z + l);
+    const Float4 free = Load(w + l);
+    Float4 ux, uy, uz;
+    FinishLanes(cx, cy, cz, Load(px + l), Load(py + l), Load(pz + l), free, m.ground, m.radius, m.friction, m.inverse,
+                ux, uy, uz);
+    if constexpr (PredictNext) {
+      Store(px + l, cx);
+      Store(py + l, cy);
+      Store(pz + l, cz);
+      PredictLanes(cx, cy, cz, ux, uy, uz, free, m.keep, m.gx, m.gy, m.gz, m.h);
+    } else {
+      Store(vx + l, ux);
+      Store(vy + l, uy);
+      Store(vz + l, uz);
+    }
+    Store(x + l, cx);
+    Store(y + l, cy);
+    Store(z + l, cz);
   }
 }
 
@@ -246,26 +398,55 @@ void RopeSolver::OnDestroy() {
   _count = 0;
 }
 
-// Layout changes.
+// Slots.
 
-void RopeSolver::Reserve(int particles) {
-  if (particles <= _capacity) return;
-  _capacity = particles;
-  const auto n = static_cast<std::size_t>(_capacity + Padding);
-  for (auto* v : {&_x, &_y, &_z, &_px, &_py, &_pz, &_vx, &_vy, &_vz, &_w, &_radius, &_rest, &_link, &_tether, &_grip}) {
-    v->resize(n, 0.0f);
-  }
-  _active.resize(n, 0);
-  _positions.resize(n);
-  _records.resize(n);
-  _simplices.resize(n, 0);
-  // Contacts come from candidates; a few colliders near each particle are room enough.
-  _candidates.reserve(static_cast<std::size_t>(_capacity) * 4);
-  _contacts.reserve(static_cast<std::size_t>(_capacity) * 4);
+int RopeSolver::Slot(const Block& block, int chain) { return block.base + (chain % block.rows) * Width + chain / block.rows; }
+
+Vector3 RopeSolver::SlotPosition(int slot) const {
+  const auto i = static_cast<std::size_t>(slot);
+  return {_p.x[i], _p.y[i], _p.z[i]};
 }
 
+void RopeSolver::SetSlotPosition(int slot, Vector3 p) {
+  const auto i = static_cast<std::size_t>(slot);
+  _p.x[i] = p.x;
+  _p.y[i] = p.y;
+  _p.z[i] = p.z;
+}
+
+void RopeSolver::ReserveSlots(int slots) {
+  if (slots <= _slotCapacity) return;
+  const auto before = static_cast<std::size_t>(_slotCapacity);
+  const auto after = static_cast<std::size_t>(slots);
+  std::vector<float> grown(after * Arrays, 0.0f);
+  for (std::size_t a = 0; a < Arrays && before > 0; ++a) {
+    std::memcpy(grown.data() + a * after, _slots.data() + a * before, before * sizeof(float));
+  }
+  _slots = std::move(grown);
+  _slotCapacity = slots;
+  float* p = _slots.data();
+  for (float** field : {&_p.x, &_p.y, &_p.z, &_p.px, &_p.py, &_p.pz, &_p.vx, &_p.vy, &_p.vz, &_p.w, &_p.rest,
+                        &_p.shortest, &_p.tether, &_p.ka, &_p.kb}) {
+    *field = p;
+    p += after;
+  }
+}
+
+void RopeSolver::CopySlot(int from, int to) {
+  const auto i = static_cast<std::size_t>(from);
+  const auto k = static_cast<std::size_t>(to);
+  for (float* a : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz}) a[k] = a[i];
+}
+
+void RopeSolver::ClearSlot(int slot) {
+  const auto i = static_cast<std::size_t>(slot);
+  for (float* a : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz, _p.w, _p.tether, _p.ka, _p.kb}) a[i] = 0.0f;
+  _p.rest[i] = _p.shortest[i] = -1.0f;
+}
+
+// Layout changes.
+
 void RopeSolver::Join(RopeActor& actor) {
-  const std::size_t before = _blocks.size();
   Block block;
   block.actor = &actor;
   block.maxCount = actor.MaxParticleCount();
@@ -275,13 +456,35 @@ void RopeSolver::Join(RopeActor& actor) {
   block.count = Mathf::Min(segments + 1, block.maxCount);
   block.cursorRest = actor.RestLength() - static_cast<float>(block.count - 2) * block.spacing;
   block.offset = _count;
-  _reserved += block.maxCount;
-  Reserve(_reserved);
+  block.rows = RowsFor(block.count);
+  block.maxRows = RowsFor(block.maxCount);
+  block.base = _blocks.empty() ? 0 : _blocks.back().base + _blocks.back().maxRows * Width;
+  ReserveSlots(block.base + block.maxRows * Width);
+  for (int j = block.base; j < block.base + block.maxRows * Width; ++j) ClearSlot(j);
+  _scratch.resize(std::max(_scratch.size(), static_cast<std::size_t>(block.maxCount * StateArrays)));
+
+  int reserved = block.maxCount;
+  for (const Block& other : _blocks) reserved += other.maxCount;
+  if (reserved > _publicCapacity) {
+    _publicCapacity = reserved;
+    const auto n = static_cast<std::size_t>(_publicCapacity);
+    _positions.resize(n);
+    _inverseMasses.resize(n, 0.0f);
+    _radii.resize(n, 0.0f);
+    _active.resize(n, 0);
+    _records.resize(n);
+    _simplices.resize(n, 0);
+    // Contacts come from candidates; a few colliders near each particle are room enough.
+    _candidates.reserve(n * 4);
+    _contacts.reserve(n * 4);
+  }
+
+  actor._solver = Ref<RopeSolver>(this);
+  actor._block = static_cast<int>(_blocks.size());
   _blocks.push_back(block);
   _count += block.count;
-  actor._solver = Ref<RopeSolver>(this);
-  actor._block = static_cast<int>(before);
   LayOut(_blocks.back());
+  RebuildBlock(_blocks.back());
   RebuildTables();
   Publish();
 }
@@ -290,12 +493,21 @@ void RopeSolver::Leave(RopeActor& actor) {
   const int index = actor._block;
   if (index < 0 || index >= ActorCount() || _blocks[static_cast<std::size_t>(index)].actor != &actor) return;
   const Block block = _blocks[static_cast<std::size_t>(index)];
-  MoveTail(block.offset + block.count, -block.count);
+  const int size = block.maxRows * Width;
+  const int used = _blocks.back().base + _blocks.back().maxRows * Width;
+  const int tail = used - (block.base + size);
+  if (tail > 0) {
+    const auto capacity = static_cast<std::size_t>(_slotCapacity);
+    for (std::size_t a = 0; a < Arrays; ++a) {
+      float* p = _slots.data() + a * capacity;
+      std::memmove(p + block.base, p + block.base + size, static_cast<std::size_t>(tail) * sizeof(float));
+    }
+  }
   _count -= block.count;
-  _reserved -= block.maxCount;
   _blocks.erase(_blocks.begin() + index);
   for (std::size_t b = static_cast<std::size_t>(index); b < _blocks.size(); ++b) {
     _blocks[b].offset -= block.count;
+    _blocks[b].base -= size;
     _blocks[b].actor->_block = static_cast<int>(b);
   }
   actor._block = -1;
@@ -304,42 +516,57 @@ void RopeSolver::Leave(RopeActor& actor) {
   Publish();
 }
 
-// Moves the particle state of [from, _count) by `by` places (the caller fixes _count).
-void RopeSolver::MoveTail(int from, int by) {
-  const int n = _count - from;
-  if (n <= 0 || by == 0) return;
-  for (auto* v : {&_x, &_y, &_z, &_px, &_py, &_pz, &_vx, &_vy, &_vz}) {
-    std::memmove(v->data() + from + by, v->data() + from, static_cast<std::size_t>(n) * sizeof(float));
+// The same particles in chain order, cut into `rows` rows.
+void RopeSolver::ReLayOut(Block& block, int rows) {
+  const auto n = static_cast<std::size_t>(block.count);
+  std::size_t a = 0;
+  for (float* field : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz}) {
+    for (int c = 0; c < block.count; ++c) _scratch[a * n + static_cast<std::size_t>(c)] = field[Slot(block, c)];
+    ++a;
+  }
+  for (int j = block.base; j < block.base + block.maxRows * Width; ++j) ClearSlot(j);
+  block.rows = rows;
+  a = 0;
+  for (float* field : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz}) {
+    for (int c = 0; c < block.count; ++c) field[Slot(block, c)] = _scratch[a * n + static_cast<std::size_t>(c)];
+    ++a;
   }
 }
 
 void RopeSolver::InsertAfterStart(Block& block) {
-  const int at = block.offset + 1;
-  MoveTail(at, 1);
-  ++_count;
-  ++block.count;
-  for (Block& later : _blocks) {
-    if (later.offset > block.offset) ++later.offset;
-  }
-  // The old cursor segment from particle `at - 1` to `at + 1` is split where the new one ends.
+  if (block.count + 1 > block.rows * Width) ReLayOut(block, block.rows + 2);
+  // The start moves one chain position on; the old cursor segment from it to particle 1 is
+  // split where the new segment at the start ends.
+  const int start = Slot(block, block.count);
+  const int added = Slot(block, block.count - 1);
+  const int next = Slot(block, block.count - 2);
+  CopySlot(added, start);
   const float newRest = block.cursorRest - block.spacing;
   const float f = newRest / block.cursorRest;
-  for (auto* v : {&_x, &_y, &_z, &_px, &_py, &_pz, &_vx, &_vy, &_vz}) {
-    float* p = v->data();
-    p[at] = p[at - 1] + (p[at + 1] - p[at - 1]) * f;
+  for (float* a : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz}) {
+    a[added] = a[start] + (a[next] - a[start]) * f;
+  }
+  ++block.count;
+  ++_count;
+  for (Block& later : _blocks) {
+    if (later.offset > block.offset) ++later.offset;
   }
   block.cursorRest = newRest;
 }
 
 void RopeSolver::RemoveAfterStart(Block& block) {
-  const int at = block.offset + 1;
-  MoveTail(at + 1, -1);
-  --_count;
+  const int start = Slot(block, block.count - 1);
+  CopySlot(start, Slot(block, block.count - 2));
+  ClearSlot(start);
   --block.count;
+  --_count;
   for (Block& later : _blocks) {
     if (later.offset > block.offset) --later.offset;
   }
   block.cursorRest += block.spacing;
+  // Fewer rows once two stand empty, so a reeled-in rope does not drag empty lanes along.
+  const int rows = RowsFor(block.count);
+  if (rows + 2 <= block.rows) ReLayOut(block, rows);
 }
 
 void RopeSolver::ApplyLength(RopeActor& actor) {
@@ -358,8 +585,11 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
     changed = true;
   }
   block.cursorRest = length - static_cast<float>(block.count - 2) * s;
-  RebuildTables();
-  if (changed) Publish();
+  RebuildBlock(block);
+  if (changed) {
+    RebuildTables();
+    Publish();
+  }
 }
 
 void RopeSolver::LayOut(Block& block) {
@@ -382,40 +612,77 @@ void RopeSolver::LayOut(Block& block) {
   for (int k = 0; k < block.count; ++k) {
     const float along = k == 0 ? 0.0f : block.cursorRest + static_cast<float>(k - 1) * block.spacing;
     const Vector3 p = k == block.count - 1 ? b : ArcPoint(a, b, length, along / length);
-    const auto i = static_cast<std::size_t>(block.offset + k);
-    _x[i] = _px[i] = p.x;
-    _y[i] = _py[i] = p.y;
-    _z[i] = _pz[i] = p.z;
-    _vx[i] = _vy[i] = _vz[i] = 0.0f;
+    const auto i = static_cast<std::size_t>(Slot(block, block.count - 1 - k));
+    _p.x[i] = _p.px[i] = p.x;
+    _p.y[i] = _p.py[i] = p.y;
+    _p.z[i] = _p.pz[i] = p.z;
+    _p.vx[i] = _p.vy[i] = _p.vz[i] = 0.0f;
   }
 }
 
+// The solver's own tables of one rope: inverse masses, the rest lengths of its segments (the
+// cursor segment's shortest length below its rest), the lengths along the rope to its end.
+void RopeSolver::RebuildBlock(const Block& block) {
+  const int start = block.count - 1;
+  for (int j = block.base; j < block.base + block.maxRows * Width; ++j) {
+    const auto i = static_cast<std::size_t>(j);
+    const int row = (j - block.base) / Width;
+    const int c = (j - block.base) % Width * block.rows + row;
+    if (row >= block.rows || c > start) {
+      _p.w[i] = _p.tether[i] = _p.ka[i] = _p.kb[i] = 0.0f;
+      _p.rest[i] = _p.shortest[i] = -1.0f;
+      continue;
+    }
+    const bool attached = (c == start && block.startAttached) || (c == 0 && block.endAttached);
+    _p.w[i] = attached ? 0.0f : 1.0f;
+    if (c + 1 < start) {
+      _p.rest[i] = _p.shortest[i] = block.spacing;
+    } else if (c + 1 == start) {
+      _p.rest[i] = block.cursorRest;
+      _p.shortest[i] = Mathf::Min(CursorShortest * block.spacing, block.cursorRest);
+    } else {
+      _p.rest[i] = _p.shortest[i] = -1.0f;
+    }
+    _p.tether[i] = c < start ? static_cast<float>(c) * block.spacing : block.RestLength();
+  }
+  for (int c = 0; c < start; ++c) {
+    const auto i = static_cast<std::size_t>(Slot(block, c));
+    const float wa = _p.w[i];
+    const float wb = _p.w[Slot(block, c + 1)];
+    const float sum = wa + wb;
+    _p.ka[i] = sum > 0.0f ? wa / sum : 0.0f;
+    _p.kb[i] = sum > 0.0f ? wb / sum : 0.0f;
+  }
+  _p.ka[Slot(block, start)] = _p.kb[Slot(block, start)] = 0.0f;
+}
+
+// The public tables, in public order.
 void RopeSolver::RebuildTables() {
   for (const Block& block : _blocks) {
     for (int k = 0; k < block.count; ++k) {
       const auto i = static_cast<std::size_t>(block.offset + k);
       const bool attached = (k == 0 && block.startAttached) || (k == block.count - 1 && block.endAttached);
-      _w[i] = attached ? 0.0f : 1.0f;
-      _radius[i] = block.radius;
-      _rest[i] = k == 0 ? block.cursorRest : block.spacing;
-      _link[i] = k < block.count - 1 ? 1.0f : 0.0f;
-      _tether[i] = k == 0 ? 0.0f : block.cursorRest + static_cast<float>(k - 1) * block.spacing;
+      _inverseMasses[i] = attached ? 0.0f : 1.0f;
+      _radii[i] = block.radius;
       _active[i] = 1;
       _records[i] = {block.actor, k};
       _simplices[i] = static_cast<int>(i);
     }
   }
-  const auto end = static_cast<std::size_t>(_capacity + Padding);
-  for (auto i = static_cast<std::size_t>(_count); i < end; ++i) {
-    _w[i] = 0.0f;
-    _link[i] = 0.0f;
+  for (auto i = static_cast<std::size_t>(_count); i < static_cast<std::size_t>(_publicCapacity); ++i) {
+    _inverseMasses[i] = 0.0f;
     _active[i] = 0;
     _records[i] = {};
   }
 }
 
 void RopeSolver::Publish() {
-  for (std::size_t i = 0; i < Size(); ++i) _positions[i] = {_x[i], _y[i], _z[i], 1.0f};
+  for (const Block& block : _blocks) {
+    for (int k = 0; k < block.count; ++k) {
+      const Vector3 p = SlotPosition(Slot(block, block.count - 1 - k));
+      _positions[static_cast<std::size_t>(block.offset + k)] = {p.x, p.y, p.z, 1.0f};
+    }
+  }
 }
 
 // The step.
@@ -436,15 +703,17 @@ void RopeSolver::ReadAttachments(bool refreshAttachedFlags) {
     if (refreshAttachedFlags && (start != block.startAttached || end != block.endAttached)) {
       block.startAttached = start;
       block.endAttached = end;
+      RebuildBlock(block);
       changed = true;
     }
-    const auto first = static_cast<std::size_t>(block.offset);
-    const auto last = static_cast<std::size_t>(block.offset + block.count - 1);
-    block.startFrom = {_x[first], _y[first], _z[first]};
-    block.endFrom = {_x[last], _y[last], _z[last]};
+    if (actor.radius != block.radius) {
+      block.radius = actor.radius;
+      changed = true;
+    }
+    block.startFrom = SlotPosition(Slot(block, block.count - 1));
+    block.endFrom = SlotPosition(Slot(block, 0));
     block.startTo = start ? actor.startAttachment->Position() : block.startFrom;
     block.endTo = end ? actor.endAttachment->Position() : block.endFrom;
-    block.radius = actor.radius;
   }
   if (changed) RebuildTables();
 }
@@ -466,18 +735,20 @@ void RopeSolver::GatherColliders() {
 
 void RopeSolver::FindCandidates(float seconds) {
   _candidates.clear();
-  if (_stepColliders.empty()) return;
-  for (const Block& block : _blocks) {
+  for (Block& block : _blocks) {
+    block.firstCandidate = static_cast<int>(_candidates.size());
+    block.candidateCount = 0;
     const std::uint32_t mask = block.actor->collisionFilterMask;
-    if (mask == 0) continue;
+    if (mask == 0 || _stepColliders.empty()) continue;
     Vector3 low{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
     Vector3 high{Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
     float speed = 0.0f;
-    for (int i = block.offset; i < block.offset + block.count; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      low = Vector3::Min(low, {_x[k], _y[k], _z[k]});
-      high = Vector3::Max(high, {_x[k], _y[k], _z[k]});
-      speed = Mathf::Max(speed, Mathf::Abs(_vx[k]) + Mathf::Abs(_vy[k]) + Mathf::Abs(_vz[k]));
+    for (int k = 0; k < block.count; ++k) {
+      const auto i = static_cast<std::size_t>(Slot(block, k));
+      const Vector3 p{_p.x[i], _p.y[i], _p.z[i]};
+      low = Vector3::Min(low, p);
+      high = Vector3::Max(high, p);
+      speed = Mathf::Max(speed, Mathf::Abs(_p.vx[i]) + Mathf::Abs(_p.vy[i]) + Mathf::Abs(_p.vz[i]));
     }
     // How far a particle may get from where it is during this step, and still be caught.
     const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
@@ -493,120 +764,131 @@ void RopeSolver::FindCandidates(float seconds) {
           low.z > cmax.z) {
         continue;
       }
-      for (int i = block.offset; i < block.offset + block.count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        if (_w[k] == 0.0f) continue;
-        if (_x[k] < cmin.x || _y[k] < cmin.y || _z[k] < cmin.z || _x[k] > cmax.x || _y[k] > cmax.y ||
-            _z[k] > cmax.z) {
+      for (int k = 0; k < block.count; ++k) {
+        const int j = Slot(block, block.count - 1 - k);
+        const auto i = static_cast<std::size_t>(j);
+        if (_p.w[i] == 0.0f) continue;
+        if (_p.x[i] < cmin.x || _p.y[i] < cmin.y || _p.z[i] < cmin.z || _p.x[i] > cmax.x || _p.y[i] > cmax.y ||
+            _p.z[i] > cmax.z) {
           continue;
         }
-        _candidates.push_back({i, c});
+        _candidates.push_back({j, block.offset + k, c});
       }
     }
+    block.candidateCount = static_cast<int>(_candidates.size()) - block.firstCandidate;
   }
 }
 
-void RopeSolver::SubStep(float h, float t, bool withTethers) {
-  const int n = _count;
-  float* x = _x.data();
-  float* y = _y.data();
-  float* z = _z.data();
-  float* px = _px.data();
-  float* py = _py.data();
-  float* pz = _pz.data();
-  float* vx = _vx.data();
-  float* vy = _vy.data();
-  float* vz = _vz.data();
-  const float* w = _w.data();
+void RopeSolver::SolveBlock(const Block& block, float h, int steps) {
+  const auto first = static_cast<std::size_t>(block.base);
+  const int n = block.rows * Width;
+  float* x = _p.x + first;
+  float* y = _p.y + first;
+  float* z = _p.z + first;
+  float* px = _p.px + first;
+  float* py = _p.py + first;
+  float* pz = _p.pz + first;
+  float* vx = _p.vx + first;
+  float* vy = _p.vy + first;
+  float* vz = _p.vz + first;
+  const float* w = _p.w + first;
+  const float* tether = _p.tether + first;
+  const Vector3 g = gravity * h;
+  const Motion motion{Splat(Mathf::Max(0.0f, 1.0f - damping * h)), Splat(g.x), Splat(g.y), Splat(g.z), Splat(h),
+                      Splat(block.radius), Splat(groundFriction), Splat(1.0f / h), groundPlane};
+  const Rows rows{x, y, z, _p.ka + first, _p.kb + first, _p.rest + first, _p.shortest + first};
+  const int start = Slot(block, block.count - 1);
+  const int end = Slot(block, 0);
+  const Candidate* candidates = _candidates.data() + block.firstCandidate;
 
-  // Predict: gravity and damping on the free particles, then move.
-  Predict(x, y, z, px, py, pz, vx, vy, vz, w, Mathf::Max(0.0f, 1.0f - damping * h), gravity * h, h, n);
+  // Ropes do not touch one another, so each takes all its sub-steps while its particles are at hand.
+  Predict(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
+  for (int k = 1; k <= steps; ++k) {
+    // Attached ends move along their targets' paths over the step.
+    const float t = static_cast<float>(k) / static_cast<float>(steps);
+    if (block.startAttached) SetSlotPosition(start, Vector3::LerpUnclamped(block.startFrom, block.startTo, t));
+    if (block.endAttached) SetSlotPosition(end, Vector3::LerpUnclamped(block.endFrom, block.endTo, t));
 
-  // Attached ends move along their targets' paths over the step.
-  for (const Block& block : _blocks) {
-    if (block.startAttached) {
-      const Vector3 p = Vector3::LerpUnclamped(block.startFrom, block.startTo, t);
-      const auto i = static_cast<std::size_t>(block.offset);
-      x[i] = p.x;
-      y[i] = p.y;
-      z[i] = p.z;
+    // Segments from even chain positions, then from odd ones.
+    ProjectRowPairs(rows, 0, block.rows);
+    ProjectRowPairs(rows, 1, block.rows);
+    ProjectJoins(rows, block.rows);
+
+    // Tethers from the start (the ball) and from the end (the pin): a rope held up by its pin
+    // hangs from it without stretching either.
+    Anchors anchors;
+    if (tethers && block.count >= 3) {
+      const Vector3 a = SlotPosition(start), b = SlotPosition(end);
+      anchors.start = block.startAttached;
+      anchors.end = block.endAttached;
+      anchors.sx = Splat(a.x);
+      anchors.sy = Splat(a.y);
+      anchors.sz = Splat(a.z);
+      anchors.ex = Splat(b.x);
+      anchors.ey = Splat(b.y);
+      anchors.ez = Splat(b.z);
+      anchors.total = Splat(block.RestLength());
+      if (anchors.start || anchors.end) ProjectTethers(x, y, z, w, tether, anchors, n);
     }
-    if (block.endAttached) {
-      const Vector3 p = Vector3::LerpUnclamped(block.endFrom, block.endTo, t);
-      const auto i = static_cast<std::size_t>(block.offset + block.count - 1);
-      x[i] = p.x;
-      y[i] = p.y;
-      z[i] = p.z;
-    }
-  }
 
-  ProjectDistances(x, y, z, w, _rest.data(), _link.data(), 0, n);
-  ProjectDistances(x, y, z, w, _rest.data(), _link.data(), 1, n);
-
-  if (withTethers) {
-    // From the start (the ball), then from the end (the pin): a rope held up by its pin hangs
-    // from it without stretching either.
-    for (const Block& block : _blocks) {
-      if (block.count < 3) continue;
-      if (block.startAttached) {
-        const auto s = static_cast<std::size_t>(block.offset);
-        ProjectTethers(x, y, z, w, _tether.data(), block.offset + 1, block.count - 2, {x[s], y[s], z[s]}, 0.0f, 1.0f);
+    // Colliders push particles out to radius + skin; a particle farther than that outside a
+    // collider's box is farther still from the collider.
+    const float margin = block.radius + collisionSkin;
+    for (int c = 0; c < block.candidateCount; ++c) {
+      const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidates[c].collider)];
+      const auto i = static_cast<std::size_t>(candidates[c].slot);
+      const Vector3 p{_p.x[i], _p.y[i], _p.z[i]};
+      if (p.x < collider.min.x - margin || p.y < collider.min.y - margin || p.z < collider.min.z - margin ||
+          p.x > collider.max.x + margin || p.y > collider.max.y + margin || p.z > collider.max.z + margin) {
+        continue;
       }
-      if (block.endAttached) {
-        const auto e = static_cast<std::size_t>(block.offset + block.count - 1);
-        const float total = _tether[e];
-        ProjectTethers(x, y, z, w, _tether.data(), block.offset + 1, block.count - 2, {x[e], y[e], z[e]}, total, -1.0f);
+      Vector3 normal;
+      const float d = collider.geometry.SignedDistance(p, normal) - margin;
+      if (d < 0.0f) {
+        _p.x[i] = p.x - normal.x * d;
+        _p.y[i] = p.y - normal.y * d;
+        _p.z[i] = p.z - normal.z * d;
       }
     }
-  }
 
-  for (const Candidate& candidate : _candidates) {
-    const auto i = static_cast<std::size_t>(candidate.particle);
-    const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidate.collider)];
-    Vector3 normal;
-    const Vector3 p{x[i], y[i], z[i]};
-    const float d = collider.geometry.SignedDistance(p, normal) - _radius[i] - collisionSkin;
-    if (d < 0.0f) {
-      x[i] = p.x - normal.x * d;
-      y[i] = p.y - normal.y * d;
-      z[i] = p.z - normal.z * d;
+    if (k < steps) {
+      EndSubStep<true>(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
+    } else {
+      EndSubStep<false>(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
     }
-  }
-
-  const float inverse = 1.0f / h;
-  if (groundPlane) {
-    ProjectGround(y, x, z, px, pz, w, _radius.data(), groundFriction, n, _grip.data());
-    UpdateVelocities(x, y, z, px, py, pz, vx, vy, vz, _grip.data(), inverse, n);
-  } else {
-    UpdateVelocities(x, y, z, px, py, pz, vx, vy, vz, nullptr, inverse, n);
   }
 }
 
 void RopeSolver::CollectContacts() {
   _contacts.clear();
-  for (const Candidate& candidate : _candidates) {
-    const auto i = static_cast<std::size_t>(candidate.particle);
-    const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidate.collider)];
-    Vector3 normal;
-    const float d = collider.geometry.SignedDistance({_x[i], _y[i], _z[i]}, normal) - _radius[i];
-    if (d < contactOffset) _contacts.push_back({d, _simplices[i], collider.registryIndex, normal});
+  for (const Block& block : _blocks) {
+    const Candidate* candidates = _candidates.data() + block.firstCandidate;
+    for (int c = 0; c < block.candidateCount; ++c) {
+      const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidates[c].collider)];
+      Vector3 normal;
+      const float d = collider.geometry.SignedDistance(SlotPosition(candidates[c].slot), normal) - block.radius;
+      const int particle = candidates[c].particle;
+      if (d < contactOffset) _contacts.push_back({d, _simplices[static_cast<std::size_t>(particle)], collider.registryIndex, normal});
+    }
   }
 }
 
 void RopeSolver::Step(float seconds) {
   LeaveInactive();
   if (seconds > 0.0f && _count > 0) {
+    const FlushDenormals flush;
     ReadAttachments(true);
     GatherColliders();
     FindCandidates(seconds);
     const int n = Mathf::Max(1, substeps);
     const float h = seconds / static_cast<float>(n);
-    for (int k = 1; k <= n; ++k) SubStep(h, static_cast<float>(k) / static_cast<float>(n), tethers);
+    for (const Block& block : _blocks) SolveBlock(block, h, n);
     CollectContacts();
     Publish();
   } else {
     _candidates.clear();
     _contacts.clear();
+    for (Block& block : _blocks) block.candidateCount = 0;
   }
   onCollision.Raise(RopeContactList{this, _contacts});
 }

@@ -9,6 +9,10 @@
 // waits. Its space is the world's. A solver that is inactive or disabled does not simulate and
 // raises nothing, but still lets go of ropes that were deactivated.
 //
+// The segment at a rope's start (the cursor's) holds against stretching like the others but may
+// lie slack down to a quarter spacing: rope the cursor pays out stays at the start until the rope
+// is pulled, so paying out what a loaded rope measures does not make it creep longer.
+//
 // Particles of one rope are contiguous, start first, and the table is packed: every index below
 // ParticleCount() is an active particle of some rope. Indices move when a rope joins, leaves or
 // changes length, so read them afresh after those (they never move between a step and its event).
@@ -62,8 +66,8 @@ class RopeSolver final : public Component {
 
   int ParticleCount() const { return _count; }
   std::span<const Vector4> Positions() const { return {_positions.data(), Size()}; }
-  std::span<const float> InverseMasses() const { return {_w.data(), Size()}; }
-  std::span<const float> Radii() const { return {_radius.data(), Size()}; }
+  std::span<const float> InverseMasses() const { return {_inverseMasses.data(), Size()}; }
+  std::span<const float> Radii() const { return {_radii.data(), Size()}; }
   std::span<const std::uint8_t> ActiveFlags() const { return {_active.data(), Size()}; }
   std::span<const RopeParticleRecord> ParticleToActor() const { return {_records.data(), Size()}; }
   std::span<const int> Simplices() const { return {_simplices.data(), Size()}; }
@@ -80,9 +84,18 @@ class RopeSolver final : public Component {
  private:
   friend class RopeActor;
 
+  // One rope's share of the solver. Its public indices run offset .. offset + count - 1, start
+  // first. Inside, its particles are in chain order from the end (the pin, chain 0) to the start
+  // (chain count - 1), cut into eight pieces of `rows` particles, one piece per lane of a row:
+  // chain c is in row c % rows, lane c / rows, slot base + row * 8 + lane. So a neighbour is the
+  // same lane one row on, every pass works on whole rows, and paying out or reeling in at the
+  // start moves one particle until the last lane is full.
   struct Block {
     RopeActor* actor = nullptr;
     int offset = 0;
+    int base = 0;     // first slot
+    int rows = 2;     // even, so segments starting in even rows form one colour
+    int maxRows = 2;  // room reserved
     int count = 0;
     int maxCount = 0;
     float spacing = 0.0f;
@@ -91,6 +104,28 @@ class RopeSolver final : public Component {
     bool startAttached = false;
     bool endAttached = false;
     Vector3 startFrom, startTo, endFrom, endTo;  // attachment targets over the current step
+    int firstCandidate = 0;  // its run of _candidates this step
+    int candidateCount = 0;
+
+    float RestLength() const { return cursorRest + static_cast<float>(count - 2) * spacing; }
+  };
+  // The particle state, one entry per slot (structure of arrays).
+  struct Particles {
+    float* x = nullptr;
+    float* y = nullptr;
+    float* z = nullptr;
+    float* px = nullptr;  // positions at the start of the sub-step
+    float* py = nullptr;
+    float* pz = nullptr;
+    float* vx = nullptr;
+    float* vy = nullptr;
+    float* vz = nullptr;
+    float* w = nullptr;         // inverse mass; 0 attached or empty
+    float* rest = nullptr;      // rest length of the segment to the next chain position; < 0: none
+    float* shortest = nullptr;  // shortest length of that segment (its rest, but for the cursor's)
+    float* tether = nullptr;    // rest length along the rope to its end (pin)
+    float* ka = nullptr;        // shares of a segment's correction its two ends take
+    float* kb = nullptr;
   };
   struct StepCollider {
     ColliderGeometry geometry;
@@ -99,47 +134,50 @@ class RopeSolver final : public Component {
     std::uint32_t categoryBit = 0;
   };
   struct Candidate {
-    int particle;
+    int slot;
+    int particle;  // public index
     int collider;  // into _stepColliders
   };
 
   std::size_t Size() const { return static_cast<std::size_t>(_count); }
+  static int Slot(const Block& block, int chain);
+  Vector3 SlotPosition(int slot) const;
+  void SetSlotPosition(int slot, Vector3 p);
 
   void Join(RopeActor& actor);
   void Leave(RopeActor& actor);
   void ApplyLength(RopeActor& actor);
-  void Reserve(int particles);
+  void ReserveSlots(int slots);
   void InsertAfterStart(Block& block);
   void RemoveAfterStart(Block& block);
-  void MoveTail(int from, int by);
+  void ReLayOut(Block& block, int rows);
+  void CopySlot(int from, int to);
+  void ClearSlot(int slot);
   void LayOut(Block& block);
+  void RebuildBlock(const Block& block);
   void RebuildTables();
   void Publish();
   void LeaveInactive();
   void ReadAttachments(bool refreshAttachedFlags);
   void GatherColliders();
   void FindCandidates(float seconds);
-  void SubStep(float h, float t, bool withTethers);
+  void SolveBlock(const Block& block, float h, int steps);
   void CollectContacts();
 
   std::vector<Block> _blocks;
   int _count = 0;
-  int _capacity = 0;
-  int _reserved = 0;  // sum of the joined ropes' reserves
-  // Particle state, one entry per particle (structure of arrays), padded for 4-wide passes.
-  std::vector<float> _x, _y, _z;     // positions
-  std::vector<float> _px, _py, _pz;  // positions at the start of the sub-step
-  std::vector<float> _vx, _vy, _vz;  // velocities
-  std::vector<float> _w;             // inverse masses (0: attached)
-  std::vector<float> _radius;
-  std::vector<float> _rest;    // rest length of the segment from this particle to the next
-  std::vector<float> _link;    // 1 where that segment exists (same rope), else 0
-  std::vector<float> _tether;  // rest length along the rope from its start
-  std::vector<float> _grip;    // share of sliding velocity kept after the board's friction
-  std::vector<std::uint8_t> _active;
+  int _slotCapacity = 0;
+  std::vector<float> _slots;  // the particle arrays, end to end
+  Particles _p;
+  std::vector<float> _scratch;  // one rope's state while it is laid out anew
+  // Public tables, one entry per particle in public order (padded past the count).
   std::vector<Vector4> _positions;
+  std::vector<float> _inverseMasses;
+  std::vector<float> _radii;
+  std::vector<std::uint8_t> _active;
   std::vector<RopeParticleRecord> _records;
   std::vector<int> _simplices;
+  int _publicCapacity = 0;
   std::vector<StepCollider> _stepColliders;
   std::vector<Candidate> _candidates;
   std::vector<RopeContact> _contacts;
