@@ -106,21 +106,24 @@ TEST(RopeRulesTest, ARopeHeldAcrossAnotherThatIsStillHomeMarksNothing) {
 
 TEST(RopeRulesTest, ALevelWithAPoleIsNotWonWhileThePoleIsUntouched) {
   engine::LogCapture quiet;
-  // Hole A is close to the source and clear of the pole; the straight way from the source to
-  // hole B runs through the pole, so a rope swept over to B comes to rest against it.
-  GameWorld world(OneLevel(Board({Source(0, 3, "1"), PoleAt(1.5f, 0.2f), Target(-1.2f, 1.4f, "1"),
-                                  Target(3.0f, -2.6f, "1")})));
+  // Hole A is up to the left, clear of the pole; hole B is reached by taking the rope round it.
+  GameWorld world(OneLevel(Board({Source(0, 3, "1"), PoleAt(0, 0), Target(-2.4f, 2.0f, "1"),
+                                  Target(-1.5f, -2.5f, "1")})));
   world.Play();
   TethlinePoint& blue = *RopesOf(ColorType::Blue)[0];
   std::vector<Pole*> poles;
   engine::Scene::Active()->FindObjectsOfType(poles);
-  world.Move(PinOf(blue), -1.2f, 1.4f);
+  world.Move(PinOf(blue), -2.4f, 2.0f);
   world.Seconds(1.5f);
   EXPECT_TRUE(blue.IsTargeted());
   EXPECT_FALSE(poles[0]->Contacted());
   EXPECT_EQ(world.hub->mainStateMachine->GetCurrentState(), MainState::Game);
 
-  world.Move(PinOf(blue), 3.0f, -2.6f, 1.0f);
+  world.Press(PinOf(blue));
+  world.DragTo(1.2f, 0.0f, 0.6f, 0.1f);   // right of the pole
+  world.DragTo(0.0f, -1.4f, 0.5f, 0.1f);  // below it
+  world.DragTo(-1.5f, -2.5f, 0.5f);       // on to hole B, the rope bent round the pole
+  world.Release();
   world.Seconds(0.3f);
   EXPECT_TRUE(poles[0]->Contacted());
   EXPECT_TRUE(Won(world));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +61,34 @@ TEST(SceneTest, WorldPoseComesThroughTheParentChain) {
   ExpectNear(child.Position(), {0, 5, 0});
   child.SetRotation(Quaternion::identity);
   ExpectNear(child.Forward(), {0, 0, 1});
+}
+
+TEST(SceneTest, WorldPoseFollowsEveryChangeUpTheChain) {
+  Scene scene;
+  Transform& a = scene.CreateObject("a").GetTransform();
+  Transform& b = scene.CreateObject("b", &a).GetTransform();
+  Transform& c = scene.CreateObject("c", &b).GetTransform();
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.Position(), {0, 0, 1});  // read once: the pose is kept from here on
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    Vector3 expected;
+  } steps[] = {
+      {"grandparent moved", [&] { a.SetLocalPosition({1, 0, 0}); }, {1, 0, 1}},
+      {"parent turned", [&] { b.SetLocalEulerAngles({0, 90, 0}); }, {2, 0, 0}},
+      {"grandparent scaled", [&] { a.SetLocalScale({2, 2, 2}); }, {3, 0, 0}},
+      {"parent set in the world", [&] { b.SetPosition({0, 5, 0}); }, {2, 5, 0}},
+      {"parent's rotation set in the world", [&] { b.SetRotation(Quaternion::identity); }, {0, 5, 2}},
+      {"moved out from under", [&] { c.SetParent(nullptr, false); }, {0, 0, 1}},
+      {"put back", [&] { c.SetParent(&b, false); }, {0, 5, 2}},
+  };
+  for (const auto& step : steps) {
+    step.apply();
+    SCOPED_TRACE(step.change);
+    ExpectNear(c.Position(), step.expected);
+    ExpectNear(c.LocalToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), step.expected);
+  }
 }
 
 TEST(SceneTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {

@@ -18,25 +18,44 @@ Vector3 DivideSafe(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-Vector3 Transform::LocalApply(const Vector3& p) const {
-  return _localPosition + _localRotation * Vector3::Scale(_localScale, p);
+const Transform::World& Transform::GetWorld() const {
+  if (!_dirty) return _world;
+  const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
+  if (_parent != nullptr) {
+    const World& up = _parent->GetWorld();
+    _world.localToWorld = up.localToWorld * local;
+    _world.rotation = up.rotation * _localRotation;
+    _world.lossyScale = Vector3::Scale(up.lossyScale, _localScale);
+  } else {
+    _world.localToWorld = local;
+    _world.rotation = _localRotation;
+    _world.lossyScale = _localScale;
+  }
+  _dirty = false;
+  return _world;
 }
 
 Vector3 Transform::LocalUnapply(const Vector3& p) const {
-  return DivideSafe(Quaternion::Inverse(_localRotation) * (p - _localPosition), _localScale);
+  // Local rotations are unit quaternions: the conjugate undoes them.
+  const Quaternion undo{-_localRotation.x, -_localRotation.y, -_localRotation.z, _localRotation.w};
+  return DivideSafe(undo * (p - _localPosition), _localScale);
 }
 
 Vector3 Transform::LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-void Transform::SetLocalEulerAngles(const Vector3& e) { _localRotation = Quaternion::Euler(e.x, e.y, e.z); }
+void Transform::SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
 Vector3 Transform::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Transform::SetPosition(const Vector3& p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(const Vector3& p) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  MarkDirty();
+}
 
-Quaternion Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quaternion Transform::Rotation() const { return GetWorld().rotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
   _localRotation = _parent ? Quaternion::Inverse(_parent->Rotation()) * q : q;
+  MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -47,17 +66,14 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 Vector3 Transform::EulerAngles() const { return Rotation().EulerAngles(); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e.x, e.y, e.z)); }
 
-Vector3 Transform::LossyScale() const {
-  return _parent ? Vector3::Scale(_parent->LossyScale(), _localScale) : _localScale;
-}
+Vector3 Transform::LossyScale() const { return GetWorld().lossyScale; }
 
 Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
 Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
 Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-  const Vector3 p = LocalApply(local);
-  return _parent ? _parent->TransformPoint(p) : p;
+  return GetWorld().localToWorld.MultiplyPoint3x4(local);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
@@ -70,10 +86,7 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
   return Quaternion::Inverse(Rotation()) * world;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-  const Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-  return _parent ? _parent->LocalToWorldMatrix() * local : local;
-}
+Matrix4x4 Transform::LocalToWorldMatrix() const { return GetWorld().localToWorld; }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
 
@@ -96,10 +109,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Detach();
   _parent = parent;
   if (parent != nullptr) parent->_children.push_back(this);
+  MarkDirty();
   if (worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
     _localScale = parent ? DivideSafe(scale, parent->LossyScale()) : scale;
+    MarkDirty();
   }
   GameObject& object = GetGameObject();
   const bool wasActive = object.ActiveInHierarchy();

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy. Every object has
-// exactly one, made with it. Local values are relative to the parent; world values are computed
-// through the parent chain (the world is Y up, left-handed, rotations as quaternions).
+// exactly one, made with it. Local values are relative to the parent; world values come through the
+// parent chain (the world is Y up, left-handed, rotations as quaternions) and are kept until a local
+// value up the chain changes, so reading them is cheap.
 
 #include <vector>
 
@@ -16,11 +17,20 @@ class Transform final : public Component {
  public:
   // Local pose.
   const Vector3& LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vector3& p) {
+    _localPosition = p;
+    MarkDirty();
+  }
   const Quaternion& LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quaternion& q) { _localRotation = q; }
+  void SetLocalRotation(const Quaternion& q) {
+    _localRotation = q;
+    MarkDirty();
+  }
   const Vector3& LocalScale() const { return _localScale; }
-  void SetLocalScale(const Vector3& s) { _localScale = s; }
+  void SetLocalScale(const Vector3& s) {
+    _localScale = s;
+    MarkDirty();
+  }
   Vector3 LocalEulerAngles() const;           // degrees
   void SetLocalEulerAngles(const Vector3& e);  // degrees
 
@@ -64,9 +74,24 @@ class Transform final : public Component {
   friend class GameObject;
   friend class Scene;
 
-  Vector3 LocalApply(const Vector3& p) const;
+  // World values, computed when first read after a change up the chain. A dirty transform's
+  // descendants are all dirty too, so marking stops at the first one already dirty.
+  struct World {
+    Matrix4x4 localToWorld;
+    Quaternion rotation;
+    Vector3 lossyScale;
+  };
+  const World& GetWorld() const;
+  void MarkDirty() {
+    if (_dirty) return;
+    _dirty = true;
+    for (Transform* child : _children) child->MarkDirty();
+  }
   Vector3 LocalUnapply(const Vector3& p) const;
   void Detach();
+
+  mutable World _world;
+  mutable bool _dirty = true;
 
   Vector3 _localPosition{0, 0, 0};
   Quaternion _localRotation{0, 0, 0, 1};
