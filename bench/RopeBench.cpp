@@ -45,6 +45,9 @@ __attribute__((noinline)) void* Obtain(std::size_t size) {
 __attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
 }  // namespace
 
+// Other benchmark files of this program read the count through this.
+extern "C" std::size_t tethline_bench_heap_allocations() { return g_allocations.load(); }
+
 void* operator new(std::size_t size) { return Obtain(size); }
 void* operator new[](std::size_t size) { return Obtain(size); }
 void operator delete(void* p) noexcept { Release(p); }

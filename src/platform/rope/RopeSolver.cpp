@@ -585,11 +585,24 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
     changed = true;
   }
   block.cursorRest = length - static_cast<float>(block.count - 2) * s;
-  RebuildBlock(block);
   if (changed) {
+    RebuildBlock(block);
     RebuildTables();
     Publish();
+  } else {
+    UpdateCursor(block);
   }
+}
+
+// The same particles, a new rest length: only the cursor segment and the start's tether change.
+void RopeSolver::UpdateCursor(const Block& block) {
+  const int start = block.count - 1;
+  if (start >= 1) {
+    const auto i = static_cast<std::size_t>(Slot(block, start - 1));
+    _p.rest[i] = block.cursorRest;
+    _p.shortest[i] = Mathf::Min(CursorShortest * block.spacing, block.cursorRest);
+  }
+  _p.tether[static_cast<std::size_t>(Slot(block, start))] = block.RestLength();
 }
 
 void RopeSolver::LayOut(Block& block) {

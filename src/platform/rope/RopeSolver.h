@@ -155,6 +155,7 @@ class RopeSolver final : public Component {
   void ClearSlot(int slot);
   void LayOut(Block& block);
   void RebuildBlock(const Block& block);
+  void UpdateCursor(const Block& block);
   void RebuildTables();
   void Publish();
   void LeaveInactive();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
@@ -31,7 +32,19 @@ const Transform::World& Transform::GetWorld() const {
     _world.rotation = _localRotation;
     _world.lossyScale = _localScale;
   }
+  _world.inverseReady = false;
   _dirty = false;
+  return _world;
+}
+
+const Transform::World& Transform::GetWorldWithInverse() const {
+  const World& world = GetWorld();
+  if (!world.inverseReady) {
+    const std::optional<Matrix4x4> inverse = world.localToWorld.TryInverse();
+    _world.hasInverse = inverse.has_value();
+    if (inverse) _world.worldToLocal = *inverse;
+    _world.inverseReady = true;
+  }
   return _world;
 }
 
@@ -54,7 +67,13 @@ void Transform::SetPosition(const Vector3& p) {
 Quaternion Transform::Rotation() const { return GetWorld().rotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
-  _localRotation = _parent ? Quaternion::Inverse(_parent->Rotation()) * q : q;
+  if (_parent != nullptr) {
+    // World rotations are unit quaternions: the conjugate undoes the parent's.
+    const Quaternion up = _parent->Rotation();
+    _localRotation = Quaternion{-up.x, -up.y, -up.z, up.w} * q;
+  } else {
+    _localRotation = q;
+  }
   MarkDirty();
 }
 
@@ -77,18 +96,25 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  const World& w = GetWorldWithInverse();
+  if (w.hasInverse) return w.worldToLocal.MultiplyPoint3x4(world);
+  // A flattened chain has no inverse: undo it level by level, leaving flat axes as they are.
   return LocalUnapply(_parent ? _parent->InverseTransformPoint(world) : world);
 }
 
 Vector3 Transform::TransformDirection(const Vector3& local) const { return Rotation() * local; }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-  return Quaternion::Inverse(Rotation()) * world;
+  const Quaternion r = Rotation();
+  return Quaternion{-r.x, -r.y, -r.z, r.w} * world;
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const { return GetWorld().localToWorld; }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+  const World& w = GetWorldWithInverse();
+  return w.hasInverse ? w.worldToLocal : Matrix4x4::zero;
+}
 
 void Transform::Detach() {
   if (_parent == nullptr) return;

@@ -78,10 +78,14 @@ class Transform final : public Component {
   // descendants are all dirty too, so marking stops at the first one already dirty.
   struct World {
     Matrix4x4 localToWorld;
+    Matrix4x4 worldToLocal;  // valid when hasInverse
     Quaternion rotation;
     Vector3 lossyScale;
+    bool inverseReady = false;  // worldToLocal computed for this localToWorld
+    bool hasInverse = false;    // false for a flattened (zero-scale) chain
   };
   const World& GetWorld() const;
+  const World& GetWorldWithInverse() const;
   void MarkDirty() {
     if (_dirty) return;
     _dirty = true;
