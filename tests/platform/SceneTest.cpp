@@ -185,6 +185,57 @@ TEST(SceneTest, ComponentSearchesVisitObjectsInTheirOrder) {
   EXPECT_EQ(scene.Find("b"), &b);
 }
 
+// Interfaces a component may carry besides Component, placed at different offsets in the classes
+// below, so a lookup that answers from a remembered place must get each class's own place right.
+struct Scored {
+  virtual ~Scored() = default;
+  virtual int Score() const = 0;
+};
+struct Named {
+  virtual ~Named() = default;
+  std::string label = "named";
+};
+struct ScoredFirst : Component, Scored {
+  int Score() const override { return 1; }
+};
+struct ScoredLast : Component, Named, Scored {
+  int Score() const override { return 2; }
+};
+struct ScoredLastMore final : ScoredLast {
+  int Score() const override { return 3; }
+};
+
+TEST(SceneTest, LookupsByInterfaceFindEachClassItsOwnWayEveryTime) {
+  Scene scene;
+  GameObject& first = scene.CreateObject("first");
+  GameObject& last = scene.CreateObject("last");
+  GameObject& more = scene.CreateObject("more");
+  GameObject& plain = scene.CreateObject("plain");
+  first.AddComponent<ScoredFirst>();
+  last.AddComponent<Marker>(4);
+  last.AddComponent<ScoredLast>();
+  more.AddComponent<ScoredLastMore>();
+  plain.AddComponent<Marker>(5);
+
+  for (int round = 0; round < 3; ++round) {  // the first round asks, the others remember
+    SCOPED_TRACE(round);
+    ASSERT_NE(first.GetComponent<Scored>(), nullptr);
+    EXPECT_EQ(first.GetComponent<Scored>()->Score(), 1);
+    EXPECT_EQ(first.GetComponent<Named>(), nullptr);
+    ASSERT_NE(last.GetComponent<Scored>(), nullptr);
+    EXPECT_EQ(last.GetComponent<Scored>()->Score(), 2);
+    EXPECT_EQ(last.GetComponent<Scored>(), dynamic_cast<Scored*>(last.GetComponent<ScoredLast>()));
+    EXPECT_EQ(last.GetComponent<Named>()->label, "named");
+    EXPECT_EQ(last.GetComponent<Marker>()->value, 4);
+    EXPECT_EQ(more.GetComponent<Scored>()->Score(), 3);
+    EXPECT_EQ(more.GetComponent<ScoredLast>()->Score(), 3);  // a base class finds the derived one
+    EXPECT_EQ(more.GetComponent<const Scored>()->Score(), 3);
+    EXPECT_EQ(plain.GetComponent<Scored>(), nullptr);
+    EXPECT_EQ(plain.GetComponent<Transform>(), &plain.GetTransform());
+    EXPECT_EQ(plain.GetComponent<Component>(), &plain.GetTransform());  // the Transform comes first
+  }
+}
+
 TEST(SceneTest, LifecycleHooksRunOnceInOrder) {
   std::vector<std::string> log;  // outlives the scene, whose end runs OnDestroy
   Scene scene;

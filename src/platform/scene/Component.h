@@ -65,6 +65,7 @@ class Component : public Object {
 
   GameObject* _gameObject = nullptr;
   std::vector<std::pair<std::string, std::function<void()>>> _invokables;
+  int _typeId = -1;      // dense id of the most derived class, for GameObject's lookups
   int _sceneIndex = -1;  // place in the scene's update list
   bool _enabled = true;
   bool _awakened = false;

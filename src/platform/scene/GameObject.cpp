@@ -4,6 +4,11 @@
 
 namespace engine {
 
+int detail::NextComponentTypeId() {
+  static int next = 0;
+  return next++;
+}
+
 GameObject::GameObject(Scene& scene, std::string name) : _name(std::move(name)), _scene(&scene) {}
 
 GameObject::~GameObject() = default;

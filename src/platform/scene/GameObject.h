@@ -3,6 +3,9 @@
 // Objects are made by a Scene (CreateObject, Instantiate) and live until destroyed; hold them
 // as Ref<GameObject> (a destroyed object then tests as missing).
 
+#include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +18,25 @@
 namespace engine {
 
 class Scene;
+
+namespace detail {
+// Component lookups by type run on every level build and every touch, so the answer of a
+// dynamic_cast from a component's most derived class to T is remembered: within a complete object
+// of one class, the place of each base is fixed. Ids are dense, handed out at first use. The scene
+// graph is used from one thread.
+int NextComponentTypeId();
+template <class T>
+int ComponentTypeId() {
+  static const int id = NextComponentTypeId();
+  return id;
+}
+template <class T>
+struct ComponentCasts {
+  static constexpr std::ptrdiff_t Unknown = PTRDIFF_MIN;
+  static constexpr std::ptrdiff_t Fails = PTRDIFF_MAX;
+  static inline std::vector<std::ptrdiff_t> offsets;  // by type id: T's place from the Component
+};
+}  // namespace detail
 
 class GameObject final : public Object {
  public:
@@ -42,6 +64,7 @@ class GameObject final : public Object {
     static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *component;
+    static_cast<Component&>(ref)._typeId = detail::ComponentTypeId<T>();
     Attach(std::move(component));
     return ref;
   }
@@ -50,14 +73,14 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : _components) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = Cast<T>(c.get())) return t;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = Cast<T>(c.get())) out.push_back(t);
     }
   }
   // This object first, then its ancestors. Inactive objects are passed over unless asked for.
@@ -95,6 +118,27 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   friend class Transform;
+
+  // dynamic_cast<T*>(component), answered from the remembered offset after the first time.
+  template <class T>
+  static T* Cast(Component* component) {
+    using Plain = std::remove_cv_t<T>;
+    const int id = component->_typeId;
+    if (id < 0) return dynamic_cast<T*>(component);
+    auto& offsets = detail::ComponentCasts<Plain>::offsets;
+    if (static_cast<std::size_t>(id) >= offsets.size()) {
+      offsets.resize(static_cast<std::size_t>(id) + 1, detail::ComponentCasts<Plain>::Unknown);
+    }
+    std::ptrdiff_t& offset = offsets[static_cast<std::size_t>(id)];
+    if (offset == detail::ComponentCasts<Plain>::Unknown) {
+      T* found = dynamic_cast<T*>(component);
+      offset = found == nullptr ? detail::ComponentCasts<Plain>::Fails
+                                : reinterpret_cast<const char*>(found) - reinterpret_cast<const char*>(component);
+      return found;
+    }
+    if (offset == detail::ComponentCasts<Plain>::Fails) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + offset);
+  }
 
   GameObject(Scene& scene, std::string name);
   void Attach(std::unique_ptr<Component> component);

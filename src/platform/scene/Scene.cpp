@@ -50,6 +50,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   _objects.push_back(std::move(owned));
   ++_liveObjects;
   auto transform = std::make_unique<Transform>();
+  transform->_typeId = detail::ComponentTypeId<Transform>();
   object._transform = transform.get();
   object.Attach(std::move(transform));
   if (parent != nullptr) object._transform->SetParent(parent, false);
