@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/core/CpuClones.h"
+
 namespace engine {
 namespace {
 
@@ -118,7 +120,7 @@ bool ColliderGeometry::Raycast(const Ray& ray, float maxDistance, float& distanc
   return true;
 }
 
-float ColliderGeometry::SignedDistance(Vector3 point, Vector3& normal) const {
+TETHLINE_HOT_CLONES float ColliderGeometry::SignedDistance(Vector3 point, Vector3& normal) const {
   switch (shape) {
     case ColliderShape::Sphere:
       return BallDistance(point, center, radius, normal);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/CpuClones.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/rope/RopeActor.h"
@@ -37,8 +38,10 @@ constexpr int RoundUp(int value, int multiple) { return (value + multiple - 1) /
 constexpr int RowsFor(int count) { return Mathf::Max(2, RoundUp((count + Width - 1) / Width, 2)); }
 
 // Four lanes of floats through the compiler's vector extension. Square roots and divisions are
-// the exact IEEE operations, lane by lane, so a vectorised run repeats a scalar one bit for bit.
+// the exact IEEE operations, lane by lane, so a vectorised run repeats a scalar one bit for bit
+// (on one processor: the AVX2 build of the hot loops fuses multiply-adds, so its last bits differ).
 constexpr int Lanes = 4;
+
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 
@@ -122,7 +125,7 @@ struct Rows {
 // The segments from rows first, first + 2, ... to the row after each, in every lane. Segments
 // of one colour share no particle, and every access is a whole group that the other passes
 // also read and write whole, so loads never wait on half of an earlier store.
-void ProjectRowPairs(Rows p, int first, int rows) {
+TETHLINE_HOT_CLONES void ProjectRowPairs(Rows p, int first, int rows) {
   for (int t = first; t + 1 < rows; t += 2) {
     for (int i = t * Width; i < (t + 1) * Width; i += Lanes) {
       const int j = i + Width;
@@ -746,7 +749,7 @@ void RopeSolver::GatherColliders() {
   }
 }
 
-void RopeSolver::FindCandidates(float seconds) {
+TETHLINE_HOT_CLONES void RopeSolver::FindCandidates(float seconds) {
   _candidates.clear();
   for (Block& block : _blocks) {
     block.firstCandidate = static_cast<int>(_candidates.size());
@@ -792,7 +795,7 @@ void RopeSolver::FindCandidates(float seconds) {
   }
 }
 
-void RopeSolver::SolveBlock(const Block& block, float h, int steps) {
+TETHLINE_HOT_CLONES void RopeSolver::SolveBlock(const Block& block, float h, int steps) {
   const auto first = static_cast<std::size_t>(block.base);
   const int n = block.rows * Width;
   float* x = _p.x + first;
