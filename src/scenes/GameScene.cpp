@@ -1,11 +1,11 @@
 #include "scenes/GameScene.h"
 
+#include "scenes/GameEffects.h"
 #include "scenes/GameInterface.h"
 
 #include <memory>
 #include <vector>
 
-#include "effects/FXManager.h"
 #include "flow/AnalyticsManager.h"
 #include "flow/Constants.h"
 #include "flow/GameManager.h"
@@ -339,7 +339,7 @@ void BuildGameScene(engine::Scene& scene) {
   cameraObject.GetTransform().SetRotation(engine::Quaternion::Euler(GameSceneLayout::CameraPitch, 0, 0));
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.fieldOfView = GameSceneLayout::CameraFieldOfView;
-  camera.backgroundColor = {0.93f, 0.91f, 0.86f, 1};
+  camera.backgroundColor = {0.60f, 0.68f, 0.76f, 1};  // a cool slate round the warm board
 
   scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
   GameObject& overlay = scene.CreateObject("Canvas");
@@ -359,7 +359,7 @@ void BuildGameScene(engine::Scene& scene) {
   hub.levelManager = &manager("LevelManager").AddComponent<LevelManager>();
   hub.dataManager = &manager("DataManager").AddComponent<DataManager>();
   hub.economyManager = &manager("EconomyManager").AddComponent<EconomyManager>();
-  hub.fxManager = &manager("FXManager").AddComponent<FXManager>();
+  BuildGameEffects(scene, hub);
   hub.settings = assets.settings;
   auto& pool = manager("ObjectPool").AddComponent<ObjectPool>();
   for (int tag = 1; tag <= 9; ++tag) {

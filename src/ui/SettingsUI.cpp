@@ -1,5 +1,6 @@
 #include "ui/SettingsUI.h"
 
+#include "effects/SoundSwitch.h"
 #include "flow/GameManager.h"
 #include "flow/UIStateMachine.h"
 #include "platform/ui/Image.h"
@@ -19,7 +20,7 @@ void SettingsUI::ShowSound(bool isOn) {
 void SettingsUI::Show(float) {
   const GameData data = GameManager::Instance->dataManager->GameData();
   ShowHaptic(data.isHapticOn);
-  ShowSound(data.isSoundOn);
+  ShowSound(SoundSwitch::IsOn());
   CanvasHelper::Show(Group());
 }
 
@@ -33,10 +34,6 @@ void SettingsUI::OnPressedHapticButton() {
   ShowHaptic(data.GameData().isHapticOn);
 }
 
-void SettingsUI::OnPressedSoundButton() {
-  DataManager& data = *GameManager::Instance->dataManager;
-  data.SetSound(!data.GameData().isSoundOn);
-  ShowSound(data.GameData().isSoundOn);
-}
+void SettingsUI::OnPressedSoundButton() { ShowSound(SoundSwitch::Toggle()); }
 
 }  // namespace tethline

@@ -1,13 +1,14 @@
 #pragma once
 // The settings panel, opened from the start screen: the sound and haptics switches, whose icons
-// follow the save record, and the close button back to the start screen.
+// show what the player hears and feels, and the close button back to the start screen.
 //
 //   imgSound, imgHaptic     the switches' icons
 //   sprSound, sprHaptic     [0] the look for off, [1] for on
-//   Show(buttonDelay)       icons from the record, then shown at once (the delay is not read)
+//   Show(buttonDelay)       icons from the sound switch and the record's haptics flag, then
+//                           shown at once (the delay is not read)
 //   Hide()                  at once
-//   OnPressedSoundButton()  flips the record's sound flag (only the flag: the audio follows its
-//                           own stored setting) and its icon
+//   OnPressedSoundButton()  flips the sound (the record's flag, the stored mute and the mixer
+//                           together) and its icon
 //   OnPressedHapticButton() flips haptics (the record and the haptics service) and its icon
 //   OnPressedCloseButton()  back to the start screen
 

@@ -27,31 +27,32 @@ constexpr const char* HapticButton = "Canvas/SettingsUI/Window/HapticRow/HapticB
 std::string SoundIcon() { return Ui<engine::Image>(std::string(SoundButton) + "/Icon").sprite; }
 std::string HapticIcon() { return Ui<engine::Image>(std::string(HapticButton) + "/Icon").sprite; }
 
-TEST(SettingsUITest, TheSwitchesShowAndFlipTheRecordsFlags) {
+TEST(SettingsUITest, TheSwitchesShowWhatIsHeardAndFeltAndFlipIt) {
   engine::LogCapture quiet;
-  GameWorld world;  // a first launch: haptics on, the sound flag off
+  GameWorld world;  // a first launch: haptics on, sound on (nothing stored mutes it)
   world.Frames(4);
   Tap(world.engine, "Canvas/StartUI/SettingsButton");
   ASSERT_EQ(world.hub->uIStateMachine->GetCurrentState(), UIState::Settings);
   EXPECT_EQ(HapticIcon(), Sprites::PhoneVibrate);
-  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOff);
+  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOn);
 
   Tap(world.engine, HapticButton);
   Tap(world.engine, SoundButton);
   const GameData flipped = world.hub->dataManager->GameData();
   EXPECT_FALSE(flipped.isHapticOn);
   EXPECT_FALSE(engine::Haptics::IsOn());
-  EXPECT_TRUE(flipped.isSoundOn);
+  EXPECT_FALSE(flipped.isSoundOn);
+  EXPECT_EQ(world.engine.Settings().GetInt("SoundOff"), 1);
   EXPECT_EQ(HapticIcon(), Sprites::PhoneStill);
-  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOn);
+  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOff);
   EXPECT_EQ(world.engine.Settings().GetString("GAME_DATA_KEY"), engine::json::ToText(flipped));
 
-  // Closed and opened again, the icons come from the record.
+  // Closed and opened again, the icons show the same.
   Tap(world.engine, "Canvas/SettingsUI/Window/CloseButton");
   world.Frames(4);
   Tap(world.engine, "Canvas/StartUI/SettingsButton");
   EXPECT_EQ(HapticIcon(), Sprites::PhoneStill);
-  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOn);
+  EXPECT_EQ(SoundIcon(), Sprites::SpeakerOff);
   Tap(world.engine, HapticButton);
   EXPECT_TRUE(world.hub->dataManager->GameData().isHapticOn);
   EXPECT_TRUE(engine::Haptics::IsOn());

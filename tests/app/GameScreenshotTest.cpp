@@ -1,0 +1,155 @@
+// Pictures of the real game scene, rendered headless, checked where a person would look: the
+// start screen's title reads, and once play starts the board is there and each pin shows its
+// rope's colour where it lies.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/HeadlessGlContext.h"
+#include "game/TethlinePoint.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/input/Input.h"
+#include "platform/loop/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Scene.h"
+#include "scenes/GameScene.h"
+#include "support/GameWorld.h"
+#include "support/UiFinger.h"
+#include "TempFolder.h"
+
+namespace engine {
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  int Luminance() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::filesystem::path& file)
+      : _pixels(stbi_load(file.c_str(), &_width, &_height, &_channels, 3), &stbi_image_free) {}
+  bool Loaded() const { return _pixels != nullptr; }
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+  // A game screen point (pixels, y up).
+  Rgb At(Vector2 point) const {
+    const int x = std::clamp(static_cast<int>(point.x), 0, _width - 1);
+    const int y = std::clamp(_height - 1 - static_cast<int>(point.y), 0, _height - 1);
+    const unsigned char* p = _pixels.get() + (y * _width + x) * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  int _width = 0, _height = 0, _channels = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> _pixels;
+};
+
+// What the test notes from the running scene while it takes the pictures.
+struct Seen {
+  Rect title;
+  std::vector<Vector2> pins;
+  Vector2 openBoard;
+  Vector2 offBoard;
+};
+
+TEST(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard) {
+  std::string reason;
+  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
+    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
+  }
+  TempFolder folder;
+  tethline::testing::FixtureAssets assets;
+  assets.WriteCatalogue();
+  // Two Blue ropes from one hole (pins to either side of the fan), one target far below.
+  assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(-1.0f, 3.0f, "1,1"),
+                                                    tethline::testing::Target(-1.0f, -3.0f, "1", 2)}));
+  CommandLine options;
+  options.headless = true;
+  options.dataDir = folder.Path() / "data";
+  options.size = CommandLine::Size{540, 960};
+  options.seconds = 3.0f;
+  App app(options);
+  Seen seen;
+  app.SetBeforeFrame([&](App& running) {
+    const int frame = running.GetEngine().Clock().frameCount;
+    if (frame == 15) {
+      seen.title = tethline::testing::UiObject("Canvas/StartUI/LevelTitle").GetComponent<RectTransform>()->ScreenRect();
+      running.RequestScreenshot(folder.Path() / "start.png");
+    } else if (frame == 16) {
+      Input::PressPointer(tethline::testing::ScreenCentre(tethline::testing::UiObject("Canvas/StartUI/StartButton")));
+    } else if (frame == 17) {
+      Input::ReleasePointer(tethline::testing::ScreenCentre(tethline::testing::UiObject("Canvas/StartUI/StartButton")));
+    } else if (frame == 45) {
+      const Camera* camera = Camera::Main();
+      std::vector<tethline::TethlinePoint*> ropes;
+      Scene::Active()->FindObjectsOfType(ropes);
+      for (const tethline::TethlinePoint* rope : ropes) {
+        const Vector3 pin = camera->WorldToScreenPoint(rope->Pin()->GetTransform().Position());
+        seen.pins.push_back({pin.x, pin.y});
+      }
+      const Vector3 open = camera->WorldToScreenPoint({2.4f, 0.0f, 0.5f});
+      seen.openBoard = {open.x, open.y};
+      const Vector3 off = camera->WorldToScreenPoint({0.0f, 0.0f, 9.0f});  // beyond the far edge
+      seen.offBoard = {off.x, off.y};
+      running.RequestScreenshot(folder.Path() / "play.png");
+      running.GetEngine().RequestQuit();
+    }
+  });
+  LogCapture quiet;
+  ASSERT_EQ(app.Run([](Engine& engine) {
+              tethline::RegisterGameScene(engine);
+              engine.LoadScene(tethline::GameSceneBuildIndex);
+            }),
+            0)
+      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+
+  const Picture start(folder.Path() / "start.png");
+  ASSERT_TRUE(start.Loaded());
+  EXPECT_EQ(start.Width(), 540);
+  EXPECT_EQ(start.Height(), 960);
+  // The title: ink on a plain ground, strokes covering some but not most of its box.
+  ASSERT_GT(seen.title.width, 10.0f);
+  int darkest = 255, lightest = 0, samples = 0;
+  std::vector<int> levels;
+  for (float y = seen.title.y; y < seen.title.y + seen.title.height; y += 2.0f) {
+    for (float x = seen.title.x; x < seen.title.x + seen.title.width; x += 2.0f) {
+      const int l = start.At({x, y}).Luminance();
+      levels.push_back(l);
+      darkest = std::min(darkest, l);
+      lightest = std::max(lightest, l);
+      ++samples;
+    }
+  }
+  EXPECT_GT(lightest - darkest, 120) << "the title stands out from what is behind it";
+  const int middle = (lightest + darkest) / 2;
+  const auto& ground = start.At({seen.title.x + 1.0f, seen.title.y + 1.0f});  // a corner of the box: no ink
+  const bool inkIsDark = ground.Luminance() > middle;
+  const auto ink = std::count_if(levels.begin(), levels.end(), [&](int l) { return inkIsDark ? l < middle : l > middle; });
+  EXPECT_GT(ink, samples / 50) << "some strokes";
+  EXPECT_LT(ink, samples / 2) << "not a filled box";
+
+  const Picture play(folder.Path() / "play.png");
+  ASSERT_TRUE(play.Loaded());
+  const Rgb board = play.At(seen.openBoard);
+  EXPECT_GT(board.Luminance(), 120) << "the light board";
+  EXPECT_LT(std::abs(board.r - board.b), 50) << "a grey board";
+  const Rgb beyond = play.At(seen.offBoard);
+  EXPECT_GT(std::abs(beyond.Luminance() - board.Luminance()) + std::abs(beyond.b - board.b), 30)
+      << "the board's edge can be seen";
+  ASSERT_EQ(seen.pins.size(), 2u);
+  for (const Vector2& pin : seen.pins) {
+    const Rgb colour = play.At(pin);
+    EXPECT_GT(colour.b, colour.r + 60) << "a Blue pin at " << pin.x << "," << pin.y;
+    EXPECT_GT(colour.b, colour.g + 30) << "a Blue pin at " << pin.x << "," << pin.y;
+  }
+}
+
+}  // namespace
+}  // namespace engine
