@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "app/GlFunctions.h"
 #include "app/ShaderProgram.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/rope/RopeActor.h"
@@ -136,6 +138,25 @@ constexpr std::string_view DepthFragment = R"(
 void main() {}
 )";
 
+// Particles (the confetti): flat colour, each square a little darker as it turns edge-on, the way
+// paper flickers as it tumbles.
+constexpr std::string_view ParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr std::string_view ParticleFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 constexpr float ShadowReach = 60.0f;  // world units along a view ray beyond which shadows are not fitted
 constexpr float CasterHeight = 4.0f;  // casters up to this far above the board are covered
 constexpr float ShadowMargin = 1.5f;  // casters just outside the view still shade into it
@@ -159,7 +180,21 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   _lit = ShaderProgram::Build("object", SurfaceVertex, object, gles, error);
   if (_lit) _board = ShaderProgram::Build("board", SurfaceVertex, surface, gles, error);
   if (_board) _depth = ShaderProgram::Build("shadow", DepthVertex, DepthFragment, gles, error);
-  if (!_depth) return false;
+  if (_depth) _particle = ShaderProgram::Build("particle", ParticleVertex, ParticleFragment, gles, error);
+  if (!_particle) return false;
+
+  glGenVertexArrays(1, &_particleArray);
+  glGenBuffers(1, &_particleBuffer);
+  glBindVertexArray(_particleArray);
+  glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner),
+                        reinterpret_cast<const void*>(offsetof(ParticleCorner, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleCorner),
+                        reinterpret_cast<const void*>(offsetof(ParticleCorner, color)));
+  glBindVertexArray(0);
+  _particleCorners.reserve(6 * 512);
 
   MeshData data;
   for (std::size_t kind = 0; kind < _meshes.size(); ++kind) {
@@ -214,6 +249,8 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
 
 SceneRenderer::~SceneRenderer() {
   if (!GlFunctions::Loaded()) return;
+  glDeleteBuffers(1, &_particleBuffer);
+  glDeleteVertexArrays(1, &_particleArray);
   glDeleteFramebuffers(1, &_shadowFramebuffer);
   glDeleteTextures(1, &_shadowTexture);
 }
@@ -374,6 +411,44 @@ void SceneRenderer::DrawItems(const Matrix4x4& viewProjection, bool blended) {
   }
 }
 
+void SceneRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjection) {
+  _particleCorners.clear();
+  const Vector3 right = camera.GetTransform().Right();
+  const Vector3 up = camera.GetTransform().Up();
+  ParticleSystem::ForEachVisible([&](const ParticleSystem& system) {
+    const Matrix4x4 toWorld = system.SimulationToWorld();
+    for (const Particle& particle : system.Particles()) {
+      if (!(particle.size > 0.0f) || particle.color.a <= 0.0f) continue;
+      const float angle = particle.rotation * Mathf::Deg2Rad;
+      const float c = std::cos(angle);
+      const float s = std::sin(angle);
+      const float half = particle.size * 0.5f;
+      const Vector3 a = (right * c + up * s) * half;
+      const Vector3 b = (up * c - right * s) * half;
+      const Vector3 centre = toWorld.MultiplyPoint3x4(particle.position);
+      const float flicker = 0.78f + 0.22f * std::abs(std::cos(angle * 2.0f));
+      const Vector4 color{particle.color.r * flicker, particle.color.g * flicker, particle.color.b * flicker,
+                          particle.color.a};
+      const Vector3 p0 = centre - a - b, p1 = centre + a - b, p2 = centre + a + b, p3 = centre - a + b;
+      for (const Vector3& corner : {p0, p1, p2, p0, p2, p3}) _particleCorners.push_back({corner, color});
+    }
+  });
+  if (_particleCorners.empty()) return;
+
+  const std::size_t bytes = _particleCorners.size() * sizeof(ParticleCorner);
+  glBindVertexArray(_particleArray);
+  glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
+  if (bytes > _particleCapacity) {
+    _particleCapacity = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleCapacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _particleCorners.data());
+  _particle->Use();
+  _particle->Set("uViewProjection", viewProjection);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_particleCorners.size()));
+  glBindVertexArray(0);
+}
+
 void SceneRenderer::Render(const Camera* camera, int width, int height) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -420,6 +495,7 @@ void SceneRenderer::Render(const Camera* camera, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawItems(viewProjection, true);
+  DrawParticles(*camera, viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 

@@ -10,7 +10,8 @@
 //   DrawRopeTube(points, radius, colour, layer)   one tube in the next Render, then forgotten;
 //                             renderers of kind RopeTube add theirs from their RopeActor's particles
 //   Render(camera, width, height)   into the bound framebuffer; without a camera only the clear
-//                             colour (black). Materials with alpha below 1 are blended, far to near
+//                             colour (black). Materials with alpha below 1 are blended, far to near,
+//                             then the particles of every visible system as camera-facing squares
 
 #include <array>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/math/Vector4.h"
 #include "platform/render/MeshKind.h"
 
 namespace engine {
@@ -97,16 +99,28 @@ class SceneRenderer {
   void SetLighting(ShaderProgram& program, const Camera& camera, const Matrix4x4& lightViewProjection) const;
   void DrawBoard(const Camera& camera, const Matrix4x4& viewProjection, const Matrix4x4& lightViewProjection);
   void DrawItems(const Matrix4x4& viewProjection, bool blended);
+  void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
+
+  struct ParticleCorner {
+    Vector3 position;
+    Vector4 color;
+  };
 
   std::unique_ptr<ShaderProgram> _lit;
   std::unique_ptr<ShaderProgram> _board;
   std::unique_ptr<ShaderProgram> _depth;
+  std::unique_ptr<ShaderProgram> _particle;
   std::array<std::unique_ptr<GpuMesh>, 7> _meshes;  // by MeshKind; RopeTube's unused
   std::unique_ptr<GpuMesh> _boardMesh;
   std::unique_ptr<GpuMesh> _tubeMesh;
   unsigned _shadowTexture = 0;
   unsigned _shadowFramebuffer = 0;
   std::array<float, 32> _layerBrightness{};
+
+  unsigned _particleArray = 0;
+  unsigned _particleBuffer = 0;
+  std::size_t _particleCapacity = 0;  // bytes
+  std::vector<ParticleCorner> _particleCorners;  // this frame's, reused
 
   std::vector<Item> _items;  // this frame's, reused
   std::vector<Vector3> _tubePoints;

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/loop/Engine.h"
+#include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
@@ -157,6 +158,31 @@ TEST_P(GameViewTest, TheScreenshotShowsBoardObjectsRopeAndLabel) {
   EXPECT_GT(label.max.x - label.min.x, 300.0f);
   EXPECT_GT(inked, total / 10) << inked << " of " << total;
   EXPECT_LT(inked, total * 7 / 10) << inked << " of " << total;
+}
+
+TEST_P(GameViewTest, ParticlesShowAsSquaresOfTheirColourInFrontOfTheScene) {
+  GameObject& emitter = engine.ActiveScene().CreateObject("confetti");
+  emitter.GetTransform().SetPosition(ballCentre + Vector3{0.0f, 3.0f, 0.0f});  // over the ball
+  ParticleSystem& particles = emitter.AddComponent<ParticleSystem>();
+  particles.startSpeed = {0.0f, 0.0f};
+  particles.startSize = {1.0f, 1.0f};
+  particles.startColors = {Color{1.0f, 0.1f, 0.9f, 1.0f}};
+  particles.bursts = {{0.0f, 3}};
+  particles.rateOverTime = 0.0f;
+  particles.simulationSpace = ParticleSimulationSpace::World;
+  particles.Play();
+  particles.Simulate(0.01f);
+  ASSERT_EQ(particles.ParticleCount(), 3);
+  Draw();
+  const Color seen = AtWorld(ballCentre + Vector3{0.0f, 3.0f, 0.0f});
+  EXPECT_TRUE(seen.r > 0.6f && seen.g < 0.3f && seen.b > 0.5f) << Describe(seen);
+  const Color aside = AtWorld(ballCentre);
+  EXPECT_TRUE(Bluish(aside)) << "the ball a square's width away: " << Describe(aside);
+
+  particles.Clear();
+  Draw();
+  const Color after = AtWorld(ballCentre + Vector3{0.0f, 3.0f, 0.0f});
+  EXPECT_FALSE(after.r > 0.6f && after.g < 0.3f && after.b > 0.5f) << "cleared, nothing is left: " << Describe(after);
 }
 
 TEST_P(GameViewTest, TheWrittenPngHoldsThePicture) {
