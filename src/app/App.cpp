@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/AudioDevice.h"
 #include "app/GameView.h"
 #include "app/GameWindow.h"
+#include "app/GamepadHaptics.h"
 #include "app/HeadlessGlContext.h"
 #include "app/Picture.h"
 #include "app/WindowInput.h"
@@ -19,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
 #include "platform/settings/DataFolder.h"
 
 namespace engine {
@@ -66,7 +69,14 @@ int App::Main(int argc, const char* const* argv, Game game) {
   App app(parsed.options);
   app.SetScriptLoader(std::move(game.scripts));
   app.SetViewSetup(std::move(game.view));
+  app.SetEditorLoader(std::move(game.editor));
   return app.Run(game.scenes);
+}
+
+std::filesystem::path App::DataFolderFor(const CommandLine& options) {
+  if (options.dataDir) return *options.dataDir;
+  const std::filesystem::path player = DataFolder::Default();
+  return options.editor ? player / "editor" : player;
 }
 
 Engine& App::GetEngine() {
@@ -106,6 +116,24 @@ int App::Run(const SceneSetup& setup) {
     }
   }
 
+  // A level file for the editor is read before anything opens, so one that cannot be read leaves
+  // nothing behind.
+  SceneSetup editorSetup;
+  if (_options.editor) {
+    const std::string file = _options.editor->string();
+    if (!_editorLoader) {
+      Log::Error("--editor " + file + ": this program has no level editor");
+      return 2;
+    }
+    std::string reason;
+    editorSetup = _editorLoader(*_options.editor, reason);
+    if (!editorSetup) {
+      Log::Error("--editor " + file + ": " + (reason.empty() ? "cannot be opened" : reason));
+      return 1;
+    }
+  }
+  const SceneSetup& scenes = _options.editor ? editorSetup : setup;
+
   if (!_options.headless) {
     std::string reason;
     bool noDisplay = false;
@@ -121,7 +149,7 @@ int App::Run(const SceneSetup& setup) {
     }
   }
 
-  _dataFolder = _options.dataDir ? *_options.dataDir : DataFolder::Default();
+  _dataFolder = DataFolderFor(_options);
   std::error_code error;
   std::filesystem::create_directories(_dataFolder, error);
   if (error) {
@@ -132,7 +160,7 @@ int App::Run(const SceneSetup& setup) {
   scope.SetSink(std::make_shared<JsonLinesAnalytics>(_dataFolder / "analytics.jsonl"));
   int exitCode = 1;
   try {
-    exitCode = RunEngine(setup);
+    exitCode = RunEngine(scenes);
   } catch (const std::exception& e) {
     Log::Error(std::string("the run stopped: ") + e.what());
   }
@@ -185,6 +213,15 @@ void App::RunHeadless() {
 
 void App::RunWindow() {
   auto& window = static_cast<GameWindow&>(*_context);
+  // Sound and rumble only for a player at the window: headless runs stay silent and still.
+  AudioDevice audio;
+  audio.Open();
+  auto pad = std::make_shared<GamepadHaptics>();
+  struct RestoreHaptics {
+    std::shared_ptr<HapticBackend> previous;
+    ~RestoreHaptics() { Haptics::SetBackend(previous); }
+  } restoreHaptics{Haptics::SetBackend(pad)};
+  pad->AttachTo(*_engine);
   WindowInput input;
   int width = 0;
   int height = 0;

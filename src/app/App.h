@@ -11,6 +11,13 @@
 //   SetScriptLoader(loader)   how --script FILE is played: loader(file, error) returns what to
 //                             call before every frame, or nothing and a reason (exit 1). Without
 //                             a loader, --script is refused
+//   SetEditorLoader(loader)   how --editor FILE opens: loader(file, error) returns the scene setup
+//                             that runs instead of Run's, or nothing and a reason: one error line
+//                             naming the file, exit 1, and no window, data folder or frame. Without
+//                             a loader, --editor is refused (exit 2)
+//   DataFolderFor(options)    --data-dir, else the player's data folder, or the folder editor/
+//                             inside it with --editor, so trying a level leaves the game's own
+//                             settings and progress alone
 //   SetViewSetup(fn)          fn(view) once the drawing is made (the board's look, the light)
 //   SetBeforeFrame(fn)        fn(app) before every frame (feeding input, checking the game)
 //   RequestScreenshot(file)   the picture of the current frame, written once it is drawn
@@ -43,12 +50,14 @@ class App {
   using FrameCallback = std::function<void(App& app)>;
   using ScriptLoader = std::function<FrameCallback(const std::filesystem::path& file, std::string& error)>;
   using ViewSetup = std::function<void(GameView& view)>;
+  using EditorLoader = std::function<SceneSetup(const std::filesystem::path& file, std::string& error)>;
 
   // What the game plugs into the program.
   struct Game {
     SceneSetup scenes;
     ScriptLoader scripts;  // none: --script is refused
     ViewSetup view;        // none: the drawing's defaults
+    EditorLoader editor;   // none: --editor is refused
   };
 
   explicit App(CommandLine options);
@@ -61,6 +70,7 @@ class App {
 
   void SetScriptLoader(ScriptLoader loader) { _scriptLoader = std::move(loader); }
   void SetViewSetup(ViewSetup setup) { _viewSetup = std::move(setup); }
+  void SetEditorLoader(EditorLoader loader) { _editorLoader = std::move(loader); }
   void SetBeforeFrame(FrameCallback callback) { _beforeFrame = std::move(callback); }
   void RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
   void Fail(std::string_view message);
@@ -69,6 +79,7 @@ class App {
   GameView* View() { return _view.get(); }
   const std::filesystem::path& DataFolder() const { return _dataFolder; }
   const CommandLine& Options() const { return _options; }
+  static std::filesystem::path DataFolderFor(const CommandLine& options);
 
   static constexpr float HeadlessFrameSeconds = 1.0f / 30.0f;
   static constexpr int DefaultFrameRate = 30;  // when the game sets no target frame rate
@@ -85,6 +96,7 @@ class App {
   CommandLine _options;
   std::filesystem::path _dataFolder;
   ScriptLoader _scriptLoader;
+  EditorLoader _editorLoader;
   ViewSetup _viewSetup;
   FrameCallback _beforeFrame;
   FrameCallback _script;

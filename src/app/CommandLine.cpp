@@ -73,6 +73,11 @@ CommandLineResult CommandLine::Parse(std::span<const std::string_view> args) {
     } else if (name == "--headless") {
       if (!noValue()) return fail("--headless takes no value");
       options.headless = true;
+    } else if (name == "--editor") {
+      const std::optional<std::string_view> text = value();
+      if (!text) return fail("--editor needs a level file");
+      if (text->empty()) return fail("--editor needs a level file, not an empty path");
+      options.editor = std::filesystem::path{std::string(*text)};
     } else if (name == "--data-dir" || name == "--script" || name == "--screenshot") {
       const std::optional<std::string_view> text = value();
       if (!text) return fail(std::string(name) + " needs a path");
@@ -108,10 +113,13 @@ CommandLineResult CommandLine::Parse(int argc, const char* const* argv) {
 }
 
 std::string CommandLine::Usage() {
-  return "usage: tethline [--data-dir DIR] [--headless] [--script FILE] [--seconds S]\n"
-         "                [--screenshot FILE] [--size WxH] [--help]\n"
+  return "usage: tethline [--editor LEVEL] [--data-dir DIR] [--headless] [--script FILE]\n"
+         "                [--seconds S] [--screenshot FILE] [--size WxH] [--help]\n"
+         "  --editor LEVEL     preview the level file LEVEL in the level editor; play (the button\n"
+         "                     or Enter) plays it in the game, tutorials off\n"
          "  --data-dir DIR     keep settings (prefs.json) and analytics.jsonl in DIR\n"
-         "                     (default: $XDG_DATA_HOME/tethline or ~/.local/share/tethline)\n"
+         "                     (default: $XDG_DATA_HOME/tethline or ~/.local/share/tethline;\n"
+         "                     with --editor, the folder editor/ inside it)\n"
          "  --headless         run without a window, in frames of 1/30 s, as fast as possible\n"
          "  --script FILE      play the steps of a JSON script (taps, drags, keys, screenshots)\n"
          "  --seconds S        stop after S seconds of game time (headless default: one frame)\n"

@@ -4,7 +4,8 @@
 //
 //   Parse(args)    the arguments after the program name; on failure `error` says which one and why
 //   Usage()        the help text, one option a line
-//   dataDir, headless, script, seconds, screenshot, size, help   what was given (unset: not given)
+//   dataDir, editor, headless, script, seconds, screenshot, size, help   what was given (unset:
+//                  not given)
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@ struct CommandLine {
   };
 
   std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> editor;  // a level file to open in the level editor
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<float> seconds;  // game seconds, >= 0

@@ -2,6 +2,7 @@
 
 #include "scenes/GameEffects.h"
 #include "scenes/GameInterface.h"
+#include "scenes/SceneTemplates.h"
 
 #include <memory>
 #include <vector>
@@ -65,13 +66,6 @@ using engine::MeshKind;
 using engine::Renderer;
 using engine::Vector3;
 
-// Rope look and feel.
-constexpr float RopeRadius = 0.065f;
-constexpr float RopeSpacing = 0.065f;  // about the rope's radius, at any length
-constexpr float RopeMaxLength = 16.0f;
-constexpr float PinPickRadius = 0.34f;  // generous for a finger: about 8 mm on a phone
-constexpr float HoleRadius = 0.55f;
-
 // A palette that reads on a phone and for colour-blind players: the five colours differ in
 // lightness as well as hue (blue darkest, yellow lightest).
 struct Swatch {
@@ -114,200 +108,9 @@ std::shared_ptr<GameSettings> MakeSettings() {
 class GameSceneAssets final : public engine::Component {
  public:
   std::shared_ptr<GameSettings> settings = MakeSettings();
-  std::shared_ptr<Material> holeMaterial = Material::Create("Hole", {0.20f, 0.21f, 0.26f, 1});
-  std::shared_ptr<Material> sourceMaterial = Material::Create("Source Hole", {0.30f, 0.31f, 0.37f, 1});
-  std::shared_ptr<Material> highlightMaterial = Material::Create("Hole Highlight", {1.0f, 1.0f, 1.0f, 0.85f});
-  std::shared_ptr<Material> ballMaterial = Material::Create("Rope Ball", {0.25f, 0.26f, 0.30f, 1});
-  std::shared_ptr<Material> poleMaterial = Material::Create("Pole", {0.86f, 0.86f, 0.90f, 1});
-  std::shared_ptr<Material> poleRingMaterial = Material::Create("Pole Ring", {0.55f, 0.56f, 0.62f, 1});
-  std::shared_ptr<Material> obstacleMaterial = Material::Create("Obstacle", {0.98f, 0.45f, 0.10f, 1});
-  std::shared_ptr<Material> obstacleTopMaterial = Material::Create("Obstacle Top", {0.20f, 0.20f, 0.22f, 1});
-  std::vector<engine::Template> templates;  // the pool table points into this; never resized after set-up
+  std::vector<engine::Template> templates = MakeSceneTemplates();  // the pool points into this; never resized
   engine::Ref<engine::Transform> countTextCanvas;
 };
-
-GameObject& Child(GameObject& parent, const char* name, Vector3 localPosition = {0, 0, 0}) {
-  GameObject& child = engine::CreateObject(name, &parent.GetTransform());
-  child.GetTransform().SetLocalPosition(localPosition);
-  return child;
-}
-
-Renderer& Draw(GameObject& object, MeshKind mesh, std::shared_ptr<Material> material, Vector3 scale = {1, 1, 1}) {
-  object.GetTransform().SetLocalScale(scale);
-  return object.AddComponent<Renderer>(mesh, std::move(material));
-}
-
-// A pin: the pickable object (collider, rigid body) and its look on an object of its own.
-struct PinParts {
-  GameObject* pin;
-  engine::Rigidbody* body;
-  engine::Collider* collider;
-  Renderer* renderer;
-};
-
-PinParts MakePin(GameObject& parent, const char* name) {
-  GameObject& pin = Child(parent, name);
-  pin.SetLayer(engine::Layers::NameToLayer(Constants::TethlineLayer));
-  auto& collider = pin.AddComponent<engine::SphereCollider>();
-  collider.radius = PinPickRadius;
-  auto& body = pin.AddComponent<engine::Rigidbody>();
-  body.isKinematic = true;
-  GameObject& look = Child(pin, "PinRenderer", {0, 0.12f, 0});
-  auto& renderer = Draw(look, MeshKind::Capsule, nullptr, {0.26f, 0.2f, 0.26f});
-  return {&pin, &body, &collider, &renderer};
-}
-
-// The rope of the physics between two attachments, drawn as a tube.
-void MakeRope(GameObject& parent, TethlinePoint& owner, engine::Transform& start, engine::Transform& end) {
-  GameObject& ropeObject = Child(parent, "Rope");
-  auto& actor = ropeObject.AddComponent<engine::RopeActor>();
-  actor.startAttachment = &start;
-  actor.endAttachment = &end;
-  actor.radius = RopeRadius;
-  actor.spacing = RopeSpacing;
-  actor.maxLength = RopeMaxLength;
-  actor.ChangeLength(2.04f);
-  owner.rope = &actor;
-  owner.cursor = &ropeObject.AddComponent<engine::RopeCursor>();
-  owner.ropeMesh = &ropeObject.AddComponent<Renderer>(MeshKind::RopeTube, nullptr);
-}
-
-void BuildRope(GameObject& root, GameSceneAssets& assets) {
-  auto& rope = root.AddComponent<TethlinePoint>();
-  GameObject& baseAttach = Child(root, "BaseAttach");
-  GameObject& ball = Child(root, "Ball", {0, 0.2f, 0});
-  Draw(ball, MeshKind::Sphere, assets.ballMaterial, {0.16f, 0.16f, 0.16f});
-  PinParts pin = MakePin(root, "Pin");
-  pin.pin->GetTransform().SetLocalPosition({0, 0.04f, 1.03f});
-  rope.SetPin(pin.pin);
-  rope.pinRB = pin.body;
-  rope.pinCollider = pin.collider;
-  rope.pinRenderer = pin.renderer;
-  rope.ballTransform = &ball.GetTransform();
-  rope.baseAttachTransform = &baseAttach.GetTransform();
-  MakeRope(root, rope, ball.GetTransform(), pin.pin->GetTransform());
-}
-
-void BuildFreeRope(GameObject& root, GameSceneAssets& assets) {
-  auto& rope = root.AddComponent<FreeTethline>();
-  GameObject& baseAttach = Child(root, "BaseAttach", {0, 0, -1});
-  GameObject& ball = Child(root, "Ball", {0, 0.2f, -1});
-  ball.SetActive(true);
-  PinParts pin = MakePin(root, "Pin");
-  pin.pin->GetTransform().SetLocalPosition({0, 0.04f, 1.5f});
-  PinParts base = MakePin(root, "BasePin");
-  base.pin->GetTransform().SetLocalPosition({0, 0.04f, -1.0f});
-  rope.SetPin(pin.pin);
-  rope.pinRB = pin.body;
-  rope.pinCollider = pin.collider;
-  rope.pinRenderer = pin.renderer;
-  rope.basePin = base.pin;
-  rope.basePinRB = base.body;
-  rope.basePinCollider = base.collider;
-  rope.basePinRenderer = base.renderer;
-  rope.ballTransform = &ball.GetTransform();
-  rope.baseAttachTransform = &baseAttach.GetTransform();
-  GameObject& normalMarker = Child(root, "NormalPinPlaceHolder", {0, 0, 1.5f});
-  GameObject& baseMarker = Child(root, "BasePinPlaceHolder", {0, 0, -1.0f});
-  Draw(normalMarker, MeshKind::Disc, assets.ballMaterial, {0.3f, 1, 0.3f});
-  Draw(baseMarker, MeshKind::Disc, assets.ballMaterial, {0.3f, 1, 0.3f});
-  rope.normalPinPlaceHolder = &normalMarker;
-  rope.basePinPlaceHolder = &baseMarker;
-  // A free rope runs from its base pin to its pin.
-  MakeRope(root, rope, base.pin->GetTransform(), pin.pin->GetTransform());
-}
-
-// A world-space canvas lying flat on the board: the disc of colour slices.
-HoleCanvas& MakeHoleCanvas(GameObject& hole) {
-  GameObject& canvasObject = Child(hole, "HoleCanvas", {0, 0.012f, 0});
-  canvasObject.AddComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
-  auto& rect = canvasObject.AddComponent<engine::RectTransform>();
-  rect.SetSizeDelta({2 * HoleRadius, 2 * HoleRadius});
-  return canvasObject.AddComponent<HoleCanvas>();
-}
-
-void BuildTargetHole(GameObject& root, GameSceneAssets& assets) {
-  auto& hole = root.AddComponent<TargetHole>();
-  root.SetLayer(engine::Layers::NameToLayer(Constants::TargetHoleLayer));
-  root.AddComponent<engine::SphereCollider>().radius = HoleRadius;
-  Draw(Child(root, "Rim", {0, 0.005f, 0}), MeshKind::Disc, assets.holeMaterial, {1.35f, 1, 1.35f});
-  hole.holeCanvas = &MakeHoleCanvas(root);
-  GameObject& effect = Child(root, "TargetedEffect", {0, 0.02f, 0});
-  Draw(effect, MeshKind::Torus, assets.highlightMaterial, {1.45f, 0.5f, 1.45f});
-  effect.SetActive(false);
-  hole.targetedEffect = &effect;
-}
-
-void BuildSourceHole(GameObject& root, GameSceneAssets& assets) {
-  auto& hole = root.AddComponent<SourceHole>();
-  GameObject& cylinder = Child(root, "Cylinder", {0, 0.05f, 0});
-  Draw(cylinder, MeshKind::Cylinder, assets.sourceMaterial, {0.9f, 0.1f, 0.9f});
-  hole.cylinder = &cylinder;
-  hole.holeCanvas = &MakeHoleCanvas(root);
-}
-
-void BuildPole(GameObject& root, GameSceneAssets& assets) {
-  auto& pole = root.AddComponent<Pole>();
-  root.AddComponent<engine::CapsuleCollider>(0.2f, 1.6f, 1, Vector3{0, 0.8f, 0});
-  root.AddComponent<engine::RopeCollider>();
-  pole.renderer = &Draw(Child(root, "Body", {0, 0.55f, 0}), MeshKind::Cylinder, assets.poleMaterial, {0.4f, 0.55f, 0.4f});
-  pole.torusRenderer = &Draw(Child(root, "Ring", {0, 1.1f, 0}), MeshKind::Torus, assets.poleRingMaterial, {0.55f, 0.3f, 0.55f});
-}
-
-void BuildObstacle(GameObject& root, GameSceneAssets& assets) {
-  root.AddComponent<Obstacle>();
-  auto& box = root.AddComponent<engine::BoxCollider>();
-  box.center = {0, 0.3f, 0};
-  box.size = {1, 0.6f, 1};
-  root.AddComponent<engine::RopeCollider>();
-  Draw(Child(root, "Block", {0, 0.3f, 0}), MeshKind::Box, assets.obstacleMaterial, {1, 0.6f, 1});
-  Draw(Child(root, "Top", {0, 0.605f, 0}), MeshKind::Box, assets.obstacleTopMaterial, {0.8f, 0.01f, 0.8f});
-}
-
-void BuildSlice(GameObject& root) {
-  auto& rect = root.AddComponent<engine::RectTransform>();
-  rect.SetSizeDelta({2 * HoleRadius, 2 * HoleRadius});
-  auto& image = root.AddComponent<engine::Image>();
-  image.sprite = "Circle";
-  image.fillMethod = engine::ImageFillMethod::Radial360;
-  image.fillOrigin = engine::RadialOrigin::Top;
-  image.fillClockwise = true;
-  image.raycastTarget = false;
-}
-
-void BuildLevelRoot(GameObject& root) {
-  auto& level = root.AddComponent<Level>();
-  GameObject& solverObject = Child(root, "Solver");
-  auto& controller = solverObject.AddComponent<GameController>();
-  controller.solver = &solverObject.AddComponent<engine::RopeSolver>();
-  level.solver = &solverObject.GetTransform();
-  level.controller = &controller;
-}
-
-void BuildCountText(GameObject& root) {
-  auto& rect = root.AddComponent<engine::RectTransform>();
-  rect.SetAnchors({0, 0}, {0, 0});
-  rect.SetSizeDelta({90, 60});
-  auto& text = root.AddComponent<engine::Text>();
-  text.fontSize = 44;
-  text.raycastTarget = false;
-  auto& count = root.AddComponent<HoleRopeCountText>();
-  count.countText = &text;
-}
-
-void MakeTemplates(GameSceneAssets& assets) {
-  GameSceneAssets* a = &assets;
-  assets.templates.reserve(9);
-  assets.templates.push_back({"TethlinePoint", [a](GameObject& root) { BuildRope(root, *a); }});
-  assets.templates.push_back({"TargetHole", [a](GameObject& root) { BuildTargetHole(root, *a); }});
-  assets.templates.push_back({"Pole", [a](GameObject& root) { BuildPole(root, *a); }});
-  assets.templates.push_back({"Obstacle", [a](GameObject& root) { BuildObstacle(root, *a); }});
-  assets.templates.push_back({"SourceHole", [a](GameObject& root) { BuildSourceHole(root, *a); }});
-  assets.templates.push_back({"HoleCircleImage", [](GameObject& root) { BuildSlice(root); }});
-  assets.templates.push_back({"FreeTethline", [a](GameObject& root) { BuildFreeRope(root, *a); }});
-  assets.templates.push_back({"Level", [](GameObject& root) { BuildLevelRoot(root); }});
-  assets.templates.push_back({"HoleCountText", [](GameObject& root) { BuildCountText(root); }});
-}
 
 // Copies per kind made at start-up: enough for the largest shipped level without growth.
 int PoolSize(PoolTags tag) {
@@ -332,7 +135,6 @@ void RegisterGameScene(engine::Engine& engine) { engine.RegisterScene(GameSceneB
 void BuildGameScene(engine::Scene& scene) {
   GameObject& assetsObject = scene.CreateObject("SceneAssets");
   auto& assets = assetsObject.AddComponent<GameSceneAssets>();
-  MakeTemplates(assets);
 
   GameObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.GetTransform().SetPosition(GameSceneLayout::CameraPosition);

@@ -13,6 +13,7 @@
 
 #include "app/GameView.h"
 #include "app/HeadlessGlContext.h"
+#include "app/ScriptPlayer.h"
 #include "app/SceneRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -21,6 +22,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Analytics.h"
+#include "platform/settings/DataFolder.h"
+#include "scenes/EditorScene.h"
+#include "scenes/GameScene.h"
 #include "TempFolder.h"
 
 namespace engine {
@@ -299,7 +303,7 @@ TEST_F(AppTest, MainAnswersHelpAndBadOptions) {
   for (const Case& c : cases) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int exit = App::Main(static_cast<int>(c.argv.size()), c.argv.data(), App::Game{BoxScene(), nullptr, nullptr});
+    const int exit = App::Main(static_cast<int>(c.argv.size()), c.argv.data(), App::Game{BoxScene(), nullptr, nullptr, nullptr});
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(exit, c.exit) << c.argv[1];
@@ -307,6 +311,102 @@ TEST_F(AppTest, MainAnswersHelpAndBadOptions) {
     EXPECT_NE(err.find(c.err), std::string::npos) << c.argv[1] << ": " << err;
     EXPECT_EQ(frames, 0);
   }
+}
+
+// A small level with a source hole, a pole and a target hole, as the editing tool saves one.
+constexpr const char* EditorFixtureLevel =
+    R"({"levelTime":20,"levelObjects":[)"
+    R"({"position":{"x":0,"y":0,"z":3},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"SourceHole",)"
+    R"("objectInfo":{"sourceColors":[2]}},)"
+    R"({"position":{"x":1,"y":0,"z":0},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"Pole"},)"
+    R"({"position":{"x":0,"y":0,"z":-3},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"TargetHole",)"
+    R"("objectInfo":{"targetColors":[2]}}]})";
+
+TEST_F(AppTest, TheEditorKeepsItsOwnDataFolderUnlessOneIsGiven) {
+  Environment environment;
+  environment.Set("XDG_DATA_HOME", folder.Path().c_str());
+  const std::filesystem::path player = folder.Path() / "tethline";
+  ASSERT_EQ(DataFolder::Default(), player);
+  const struct {
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> editor;
+    std::filesystem::path expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt, player},
+      {std::nullopt, "level.json", player / "editor"},
+      {"/tmp/mine", "level.json", "/tmp/mine"},
+      {"/tmp/mine", std::nullopt, "/tmp/mine"},
+  };
+  for (const auto& c : cases) {
+    CommandLine options;
+    options.dataDir = c.dataDir;
+    options.editor = c.editor;
+    EXPECT_EQ(App::DataFolderFor(options), c.expected) << (c.editor ? "editor" : "game") << ", data dir "
+                                                       << c.dataDir.value_or("none");
+  }
+}
+
+TEST_F(AppTest, ALevelFileThatCannotBeReadOpensNothing) {
+  std::ofstream(folder.Path() / "broken.json") << R"({"levelObjects":[{"prefabName":"Pole"}]})";
+  const struct {
+    std::string file;
+    bool loader;
+    int exit;
+    std::string reason;
+  } cases[] = {
+      {(folder.Path() / "absent.json").string(), true, 1, "there is no such file"},
+      {(folder.Path() / "broken.json").string(), true, 1, "levelObjects[0]: missing \"position\""},
+      {(folder.Path() / "broken.json").string(), false, 2, "this program has no level editor"},
+  };
+  for (const auto& c : cases) {
+    log.Clear();
+    CommandLine options = Headless();
+    options.editor = c.file;
+    options.screenshot = folder.Path() / "shot.png";
+    App app(options);
+    if (c.loader) app.SetEditorLoader(tethline::EditorProgram);
+    EXPECT_EQ(app.Run(BoxScene()), c.exit) << c.file;
+    const std::vector<std::string> errors = log.Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.Entries().size());
+    EXPECT_NE(errors[0].find("--editor " + c.file + ": "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_EQ(frames, 0) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "data")) << c.file << ": no data folder is made";
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "shot.png")) << c.file;
+  }
+}
+
+TEST_F(AppTest, TheEditorHandsItsLevelToTheGameAndLeavesThePlayersDataAlone) {
+  Environment environment;
+  environment.Set("XDG_DATA_HOME", folder.Path().c_str());
+  const std::filesystem::path level = folder.Path() / "my level.json";
+  std::ofstream(level) << EditorFixtureLevel;
+  const std::filesystem::path script = folder.Path() / "play.json";
+  std::ofstream(script) << R"({"steps":[{"at":0.2,"key":"Enter"},{"at":0.6,"quit":{}}]})";
+
+  App::Game game;
+  game.scenes = [](Engine& engine) {
+    tethline::RegisterGameScene(engine);
+    engine.LoadScene(tethline::GameSceneBuildIndex);
+  };
+  game.scripts = ScriptPlayer::Loader();
+  game.editor = tethline::EditorProgram;
+  const std::string levelArg = level.string();
+  const std::string scriptArg = script.string();
+  const char* argv[] = {"tethline", "--editor", levelArg.c_str(), "--headless", "--script", scriptArg.c_str()};
+  EXPECT_EQ(App::Main(6, argv, game), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+
+  const std::filesystem::path editorData = folder.Path() / "tethline" / "editor";
+  StoredSettings stored(editorData / "prefs.json");
+  EXPECT_EQ(stored.GetInt("TestMode", -1), 0) << "the game scene took the level";
+  EXPECT_EQ(stored.GetInt("TutorialClose"), 1);
+  const std::string handedOver = stored.GetString("TestLevelData");
+  EXPECT_NE(handedOver.find("\"levelTime\":20.0"), std::string::npos) << handedOver;
+  EXPECT_NE(handedOver.find("\"prefabName\":\"Pole\""), std::string::npos) << handedOver;
+  EXPECT_NE(ReadFile(editorData / "analytics.jsonl").find("\"event\":\"level_started\",\"level\":1"), std::string::npos)
+      << "the game set the level up";
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "tethline" / "prefs.json")) << "the player's settings are untouched";
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "TargetHole(Clone)")) << "the editor previewed the level first";
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ CommandLine With(auto&& change) {
 
 void ExpectSame(const CommandLine& actual, const CommandLine& expected, const std::string& what) {
   EXPECT_EQ(actual.dataDir, expected.dataDir) << what;
+  EXPECT_EQ(actual.editor, expected.editor) << what;
   EXPECT_EQ(actual.headless, expected.headless) << what;
   EXPECT_EQ(actual.script, expected.script) << what;
   EXPECT_EQ(actual.seconds, expected.seconds) << what;
@@ -50,6 +51,13 @@ TEST(CommandLineTest, ReadsEveryOption) {
       {{"--screenshot", "shots/end.png"}, With([](auto& o) { o.screenshot = "shots/end.png"; })},
       {{"--size", "720x1280"}, With([](auto& o) { o.size = Size{720, 1280}; })},
       {{"--size", "1X8192"}, With([](auto& o) { o.size = Size{1, 8192}; })},
+      {{"--editor", "assets/Levels/5.json"}, With([](auto& o) { o.editor = "assets/Levels/5.json"; })},
+      {{"--editor=my level.json"}, With([](auto& o) { o.editor = "my level.json"; })},
+      {{"--editor", "a.json", "--headless", "--screenshot", "a.png"}, With([](auto& o) {
+         o.editor = "a.json";
+         o.headless = true;
+         o.screenshot = "a.png";
+       })},
       {{"--help"}, With([](auto& o) { o.help = true; })},
       {{"-h"}, With([](auto& o) { o.help = true; })},
       {{"--seconds", "1", "--seconds", "3"}, With([](auto& o) { o.seconds = 3.0f; })},  // the last one counts
@@ -79,6 +87,9 @@ TEST(CommandLineTest, RefusesBadArgumentsWithAReason) {
       {{"--help=1"}, "--help takes no value"},
       {{"--data-dir"}, "--data-dir needs a path"},
       {{"--data-dir="}, "not an empty one"},
+      {{"--editor"}, "--editor needs a level file"},
+      {{"--editor="}, "--editor needs a level file, not an empty path"},
+      {{"--headless", "--editor"}, "--editor needs a level file"},
       {{"--script"}, "--script needs a path"},
       {{"--screenshot"}, "--screenshot needs a path"},
       {{"--seconds"}, "--seconds needs a number"},
@@ -113,7 +124,8 @@ TEST(CommandLineTest, ArgvSkipsTheProgramName) {
 
 TEST(CommandLineTest, UsageNamesEveryOption) {
   const std::string usage = CommandLine::Usage();
-  for (const char* option : {"--data-dir", "--headless", "--script", "--seconds", "--screenshot", "--size", "--help"}) {
+  for (const char* option :
+       {"--editor", "--data-dir", "--headless", "--script", "--seconds", "--screenshot", "--size", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
@@ -157,6 +158,72 @@ TEST(EditorLevelTest, TryToRemoveObjectTakesTheFirstRecordWithinReach) {
   EXPECT_FLOAT_EQ(level.levelObjects[0].position.x, 0.06f);  // only the first in list order went
   EXPECT_FALSE(nearRef);                                     // destroyed at once
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "True"));
+}
+
+TEST(EditorLevelTest, TryToRemoveObjectTestsRecordsInOrderUpToTheFirstOneWithinReach) {
+  // Records: one never previewed, one whose copy is gone, then two copies 0.05 apart.
+  const engine::Vector3 third{1, 0, 0};
+  const engine::Vector3 fourth{1.05f, 0, 0};
+  const struct {
+    const char* what;
+    engine::Vector3 at;  // where the given object stands
+    int removed;         // index of the removed record; -1: none
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"0.05 from the third copy, 0 from the fourth", {1.05f, 0, 0}, 2, {"True"}},
+      {"0.05 below the third copy", {1, -0.05f, 0}, 2, {"True"}},
+      {"on the third copy", third, 2, {"True"}},
+      {"0.11 above the third copy", {1, 0.11f, 0}, -1, {"False", "False"}},
+      {"0.11 behind the fourth copy", {1.05f, 0, -0.11f}, -1, {"False", "False"}},
+      {"0.09 from the fourth copy, 0.103 from the third", {1.05f, 0, 0.09f}, 3, {"False", "True"}},
+  };
+  for (const auto& c : cases) {
+    engine::Engine engine;
+    engine::Scene& scene = engine.ActiveScene();
+    LogCapture capture;
+    EditorLevel level;
+    for (int i = 0; i < 4; ++i) {
+      level.levelObjects.emplace_back(engine::Vector3{0, 0, 0}, engine::Quaternion{}, engine::Vector3{1, 1, 1}, "Pole",
+                                      std::nullopt);
+    }
+    engine::GameObject& gone = scene.CreateObject("gone");
+    level.levelObjects[1].instantiatedObject = &gone;
+    scene.DestroyImmediate(gone);
+    for (std::size_t i : {2u, 3u}) {
+      engine::GameObject& copy = scene.CreateObject("copy");
+      copy.GetTransform().SetPosition(i == 2 ? third : fourth);
+      level.levelObjects[i].instantiatedObject = &copy;
+    }
+    const std::vector<engine::Ref<engine::GameObject>> copies{level.levelObjects[2].instantiatedObject,
+                                                              level.levelObjects[3].instantiatedObject};
+    engine::GameObject& given = c.at == third ? *copies[0] : scene.CreateObject("given");
+    given.GetTransform().SetPosition(c.at);
+    const engine::Ref<engine::GameObject> givenRef = &given;
+    capture.Clear();
+
+    level.TryToRemoveObject(&given);
+
+    EXPECT_EQ(capture.Texts(LogLevel::Warning), c.warnings) << c.what << ": records without a copy log nothing";
+    EXPECT_EQ(level.levelObjects.size(), c.removed < 0 ? 4u : 3u) << c.what;
+    EXPECT_EQ(static_cast<bool>(givenRef), c.removed < 0) << c.what << ": destroyed exactly when a record goes";
+    if (c.removed >= 0) {
+      // The other copy's record is still there, in its place.
+      const engine::Ref<engine::GameObject> kept = copies[c.removed == 2 ? 1 : 0];
+      EXPECT_EQ(level.levelObjects[2].instantiatedObject, kept) << c.what;
+      EXPECT_TRUE(kept) << c.what << ": only the given object is destroyed";
+    }
+  }
+  {
+    engine::Engine engine;
+    LogCapture capture;
+    EditorLevel level;
+    level.levelObjects.emplace_back(engine::Vector3{0, 0, 0}, engine::Quaternion{}, engine::Vector3{1, 1, 1}, "Pole",
+                                    std::nullopt);
+    level.levelObjects[0].instantiatedObject = &engine.ActiveScene().CreateObject("copy");
+    level.TryToRemoveObject(nullptr);
+    EXPECT_EQ(level.levelObjects.size(), 1u) << "no object: nothing to remove";
+    EXPECT_TRUE(capture.Entries().empty());
+  }
 }
 
 }  // namespace
