@@ -136,8 +136,13 @@ void RopeManager::OnDragEnd() {
 void RopeManager::DeselectRope() {
   TethlinePoint* rope = _currentRope.Get();
   if (rope == nullptr) return;
+  // The pin in hand decides whether the drop failed: a free rope whose first pin already sits in
+  // a hole still fails when its base pin goes nowhere.
+  auto* free = dynamic_cast<FreeTethline*>(rope);
+  const bool heldBase = free != nullptr && rope->GetActivePin() == free->GetBasePin();
   rope->DeSelected();
-  if (!rope->IsTargeted()) engine::Haptics::Play(engine::HapticPattern::Light);
+  const bool connected = heldBase ? free->IsBaseTargeted() : rope->IsTargeted();
+  if (!connected) engine::Haptics::Play(engine::HapticPattern::Light);
   _currentRope = nullptr;
   for (const auto& hole : _targetedEffectHoles) {
     if (hole) hole->targetedEffect->SetActive(false);

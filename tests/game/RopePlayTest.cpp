@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "flow/MainStateMachine.h"
+#include "game/FreeTethline.h"
 #include "game/GameController.h"
 #include "game/HoleRopeCountText.h"
 #include "game/Pole.h"
@@ -24,6 +26,7 @@ namespace {
 using engine::HapticPattern;
 using engine::Vector3;
 using testing::Board;
+using testing::FreeRope;
 using testing::GameWorld;
 using testing::GameWorldOptions;
 using testing::ObstacleAt;
@@ -141,6 +144,33 @@ TEST(RopePlayTest, AHoleStacksItsPinsAndRestacksWhenTheTopOneLeaves) {
   EXPECT_EQ(second.Pin()->Layer(), pickLayer);
   EXPECT_EQ(second.pinRenderer->GetGameObject().Layer(), defaultLayer);
   world.Release();
+}
+
+TEST(RopePlayTest, AHoleDoesNotTakeTheOtherPinOfARopeItHolds) {
+  engine::LogCapture quiet;
+  // Room for two in the hole, so only the rule about holding the rope can refuse the second pin.
+  GameWorld world(OneLevel(Board({FreeRope(0, 1.0f, 1, 180), Target(-2.0f, -3.0f, "1", 2),
+                                  Target(2.0f, -3.0f, "1")})));
+  world.Play();
+  std::vector<FreeTethline*> free;
+  engine::Scene::Active()->FindObjectsOfType(free);
+  ASSERT_EQ(free.size(), 1u);
+  FreeTethline& rope = *free[0];
+  TargetHole& hole = *HoleAt(-2.0f, -3.0f);
+  world.Move(PinOf(rope), -2.0f, -3.0f);
+  world.Seconds(1.5f);
+  ASSERT_TRUE(rope.IsTargeted());
+  EXPECT_EQ(hole.CountText()->countText->text, "1");
+
+  const engine::Vector3 baseHome = rope.GetBasePin()->GetTransform().Position();
+  world.Move(baseHome, -2.0f, -3.0f);
+  world.Seconds(1.0f);
+  EXPECT_FALSE(rope.IsBaseTargeted());
+  EXPECT_EQ(hole.TargetedRopes().size(), 1u);
+  EXPECT_EQ(hole.CountText()->countText->text, "1");
+  EXPECT_LT(engine::Vector3::Distance(rope.GetBasePin()->GetTransform().Position(), baseHome), 1e-3f);
+  EXPECT_EQ(world.haptics->played.back(), HapticPattern::Light);
+  EXPECT_EQ(world.hub->mainStateMachine->GetCurrentState(), MainState::Game);
 }
 
 TEST(RopePlayTest, AHoleOfAnotherColourDoesNotLightOrTakeTheRope) {
