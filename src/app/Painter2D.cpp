@@ -90,6 +90,41 @@ float Speaker(vec2 q) {
   float cone = max(max(-0.48 - q.x, q.x + 0.06), dot(vec2(q.x + 0.48, abs(q.y) - 0.24), outward));
   return min(box, cone);
 }
+// A hand pointing up, seen from its back: the index finger raised (tip near (-0.18, 0.88)), the
+// other fingers folded into a rounded fist with three knuckles, the thumb across its lower left,
+// a cuff at the wrist.
+float HandFinger(vec2 q) { return Segment(q, vec2(-0.18, 0.70), vec2(-0.18, -0.10)) - 0.18; }
+float HandThumb(vec2 q) { return Segment(q, vec2(-0.44, -0.16), vec2(-0.16, -0.44)) - 0.14; }
+float HandFist(vec2 q) {
+  float palm = RoundBox(q - vec2(0.11, -0.30), vec2(0.51, 0.40), 0.25);
+  float knuckles = min(min(length(q - vec2(0.10, 0.0)) - 0.13, length(q - vec2(0.30, -0.03)) - 0.13),
+                       length(q - vec2(0.48, -0.09)) - 0.13);
+  return min(palm, knuckles);
+}
+float HandCuff(vec2 q) { return RoundBox(q - vec2(0.11, -0.80), vec2(0.38, 0.14), 0.06); }
+float HandShape(vec2 q) { return min(min(HandFinger(q), HandThumb(q)), min(HandFist(q), HandCuff(q))); }
+// Coverage and shade of the hand: white inside, a dark outline round it, each part's edge drawn
+// where no part in front of it covers it (back to front: cuff, fist, finger, thumb), two folds
+// between the knuckles, and a soft shadow down and to the right so it stands off the board.
+vec2 HandAt(vec2 q, float u) {
+  const float line = 0.06;
+  float cuff = HandCuff(q);
+  float fist = HandFist(q);
+  float finger = HandFinger(q);
+  float thumb = HandThumb(q);
+  float d = min(min(cuff, fist), min(finger, thumb));
+  float hand = Cover(d, u);
+  float overFist = min(finger, thumb);
+  float edges = min(min(max(abs(cuff), -min(fist, overFist)), max(abs(fist), -overFist)),
+                    min(max(abs(finger), -thumb), abs(thumb)));
+  float folds = max(min(Segment(q, vec2(0.20, 0.04), vec2(0.20, -0.20)), Segment(q, vec2(0.39, 0.0), vec2(0.39, -0.24))),
+                    -overFist);
+  float inner = min(edges, folds);
+  float dark = max(smoothstep(-line - u, -line + u, d), 1.0 - smoothstep(0.5 * line - u, 0.5 * line + u, inner));
+  float shadow = 0.3 * clamp(0.5 - HandShape(q - vec2(0.07, -0.09)) / 0.1, 0.0, 1.0);
+  float a = hand + (1.0 - hand) * shadow;
+  return vec2(a, a > 0.0 ? mix(1.0, 0.16, dark) * hand / a : 1.0);
+}
 float Phone(vec2 q) {
   float body = abs(RoundBox(q, vec2(0.34, 0.68), 0.12)) - 0.075;
   return min(body, length(q - vec2(0.0, -0.48)) - 0.07);
@@ -166,6 +201,7 @@ vec2 ShapeAt(int shape, vec2 p, vec2 h, float pixel, float radius) {
     float shade = mix(mix(1.2, 1.0, smoothstep(0.5 - u, 0.5 + u, r)), 0.78, smoothstep(0.8 - u, 0.8 + u, r));
     return vec2(Cover(r - 1.0, u), shade);
   }
+  if (shape == 18) return HandAt(q, u);
   return vec2(Cover(RoundBox(p, h, min(radius, s)), pixel), 1.0);
 }
 
@@ -236,6 +272,7 @@ std::optional<Shape> Painter2D::ShapeOfSprite(std::string_view name) {
       {"Check", Shape::Check},
       {"Cross", Shape::Cross},
       {"Coin", Shape::Coin},
+      {"Hand", Shape::Hand},
   };
   if (name.empty()) return Shape::Rect;
   for (const auto& [spriteName, shape] : Names) {

@@ -60,6 +60,7 @@ enum class Shape : int {
   Check,
   Cross,
   Coin,
+  Hand,          // index finger up, its tip at (0.41, 0.94) of the quad; outlined, soft shadow
   CornerRadius,  // a rectangle with corners of a given radius (FillRoundedRect)
 };
 

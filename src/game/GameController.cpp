@@ -15,6 +15,7 @@
 #include "platform/rope/RopeSolver.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tasks/Scheduler.h"
+#include "tutorial/TutorialManager.h"
 
 namespace tethline {
 namespace {
@@ -32,6 +33,8 @@ void GameController::Initialize() {
   _nonCollidingRopes.clear();
   _obstacleNonCollidingRopes.clear();
   GameManager& hub = *GameManager::Instance;
+  // Before the pieces fill the tutorial's hooks for this board.
+  if (hub.tutorialManager) hub.tutorialManager->OnLevelBuild();
   if (!_contactSubscribed && solver) {
     solver->onCollision.AddListener(this, &GameController::Solver_OnCollison);
     _subscribedSolver = solver;

@@ -32,7 +32,7 @@ class GameController final : public engine::Component {
   engine::Ref<engine::RopeSolver> solver;  // set on the level template
   bool control = false;                    // the crossing watcher is armed (level start to end)
 
-  void Initialize();                         // at every level build, before its objects exist
+  void Initialize();  // at every level build, before its objects exist; the tutorial forgets the last board's hooks
   void ControlObject(engine::GameObject& obj);  // registers the rope and pole an object carries
   void OnUpdate();                           // every frame of play
   void ControlRopesIntersection();           // starts one run of the crossing watcher

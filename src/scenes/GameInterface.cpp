@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tutorial/TutorialUI.h"
 #include "ui/EndUI.h"
 #include "ui/InGameUI.h"
 #include "ui/LevelCompletedUI.h"
@@ -65,6 +66,9 @@ constexpr Color Danger = Color::FromRgba8(0xE5484DFF);
 constexpr Color Muted = Color::FromRgba8(0xD9DCE3FF);
 constexpr Color Gold = Color::FromRgba8(0xF5C542FF);
 constexpr Color Dim{0.0f, 0.0f, 0.0f, 0.55f};  // behind the modal panels; the board shows through
+// Over the board while the start screen is up: the level waits faintly behind the strip of badges,
+// which would otherwise sit on its pieces. The backdrop's slate, so the board seems to sink into it.
+constexpr Color Veil{0.60f, 0.68f, 0.76f, 0.8f};
 
 // Anchor points in the parent's rect.
 constexpr Vector2 Centre{0.5f, 0.5f};
@@ -74,6 +78,19 @@ constexpr Vector2 TopLeft{0.0f, 1.0f};
 constexpr Vector2 TopRight{1.0f, 1.0f};
 constexpr Vector2 Left{0.0f, 0.5f};
 constexpr Vector2 Right{1.0f, 0.5f};
+
+// The tutorial overlay. The hint card lies in the strip between the board's near edge and the
+// bottom of the screen, so it never covers a piece. The strip is a tenth of the screen's height at
+// any size (the camera keeps its vertical view), so the card's centre is anchored at its middle.
+// The hand is about a fingertip wide on a phone, white with a dark outline so that it reads on the
+// light board and on every rope.
+constexpr Vector2 HintCardAnchor{0.5f, 0.05f};
+constexpr Vector2 HintCardSize{1040.0f, 120.0f};
+constexpr float HintCardPadding = 25.0f;
+constexpr float HintFontSize = 56.0f;  // the largest; a long hint shrinks to fit one line
+constexpr Color HintCardColor{Ink.r, Ink.g, Ink.b, 0.92f};
+constexpr Vector2 HandSize{190.0f, 190.0f};
+constexpr Vector2 HandFingertip{0.41f, 0.94f};  // in the hand's rect, as Sprites::Hand draws it
 
 constexpr int BadgeCount = 4;  // the fourth slides in from above the screen's top edge
 constexpr Vector2 CornerButtonSize{150.0f, 150.0f};
@@ -153,6 +170,7 @@ void ResultCard(GameObject& panel, Color badgeColor, const char* badgeIcon, cons
 
 StartUI& BuildStartScreen(Transform& canvas) {
   GameObject& root = FullScreen(canvas, "StartUI");
+  Picture(root, "", Veil);
 
   // Badge i stands 460 units above badge i - 1; badge 0 (the level to play) is just above the
   // level texts, so the strip climbs the screen like a road of levels.
@@ -316,6 +334,26 @@ MoneyUI& BuildMoneyCounter(Transform& canvas) {
   return money;
 }
 
+// The tutorial overlay, over every other panel: the card with the hint text, and the hand above
+// it. The hand's pivot is its fingertip, so the tip lands on the point the hand is moved to.
+// Nothing on it catches presses: the board and the buttons under it stay playable.
+TutorialUI& BuildTutorialOverlay(Transform& canvas) {
+  GameObject& root = FullScreen(canvas, "TutorialUI");
+  GameObject& card = Element(root.GetTransform(), "HintCard", HintCardAnchor, {0.0f, 0.0f}, HintCardSize);
+  Picture(card, Sprites::RoundedRect, HintCardColor);
+  Text& text = Label(card, "HintText", "", HintFontSize, Paper, Centre, {0.0f, 0.0f},
+                     {HintCardSize.x - 2.0f * HintCardPadding, HintCardSize.y});
+  GameObject& hand = Element(root.GetTransform(), "Hand", Centre, {0.0f, 0.0f}, HandSize);
+  auto& handRect = *hand.GetComponent<engine::RectTransform>();
+  handRect.SetPivot(HandFingertip);
+  Picture(hand, Sprites::Hand, Paper);
+  auto& overlay = root.AddComponent<TutorialUI>(&handRect, &text, &card);
+  AddGroup(overlay);
+  hand.SetActive(false);
+  card.SetActive(false);
+  return overlay;
+}
+
 }  // namespace
 
 InterfacePanels BuildGameInterface(engine::Transform& overlayCanvas) {
@@ -325,17 +363,20 @@ InterfacePanels BuildGameInterface(engine::Transform& overlayCanvas) {
   EndUI& end = BuildEndPanel(overlayCanvas);
   SettingsUI& settings = BuildSettingsPanel(overlayCanvas);
   panels.moneyUI = &BuildMoneyCounter(overlayCanvas);
+  TutorialUI& tutorial = BuildTutorialOverlay(overlayCanvas);
 
   // Everything starts hidden; the interface state machine shows the start screen at start-up.
   CanvasHelper::Hide(*start.canvasGroup);
   CanvasHelper::Hide(*inGame.canvasGroup);
   end.Hide();
   CanvasHelper::Hide(*settings.canvasGroup);
+  CanvasHelper::Hide(*tutorial.canvasGroup);
 
   panels.startUI = &start;
   panels.inGameUI = &inGame;
   panels.endUI = &end;
   panels.settingsUI = &settings;
+  panels.tutorialUI = &tutorial;
   return panels;
 }
 

@@ -10,6 +10,8 @@
 //                LevelFailedUI (Window, ReplayButton, BackButton)
 //   SettingsUI   Window (Title, SoundRow/SoundButton, HapticRow/HapticButton, CloseButton)
 //   MoneyUI      the balance, top right, above every panel so a win's reward is seen landing
+//   TutorialUI   HintCard (HintText), Hand: the tutorial overlay, moved above everything at every
+//                show; nothing on it takes presses
 // Buttons carry a Button bound to their panel's operation and a UIButtonTap.
 //
 //   BuildGameInterface(canvas)   builds and wires everything; the panels start hidden
@@ -29,6 +31,7 @@ class InGameUI;
 class EndUI;
 class SettingsUI;
 class MoneyUI;
+class TutorialUI;
 
 struct InterfacePanels {
   engine::Ref<StartUI> startUI;
@@ -36,6 +39,7 @@ struct InterfacePanels {
   engine::Ref<EndUI> endUI;
   engine::Ref<SettingsUI> settingsUI;
   engine::Ref<MoneyUI> moneyUI;
+  engine::Ref<TutorialUI> tutorialUI;
 };
 
 // The buttons a script or a tool can press by name ("start", "settings", "restart", "continue",
@@ -45,7 +49,8 @@ std::string_view ButtonPath(std::string_view name);
 // The names ButtonPath knows, for messages.
 std::string_view ButtonNames();
 
-// Builds every panel under the overlay canvas (a screen-space Canvas) and wires their parts.
+// Builds every panel under the overlay canvas (a screen-space Canvas) and wires their parts; every
+// panel starts hidden (the tutorial overlay with its hand and card off).
 InterfacePanels BuildGameInterface(engine::Transform& overlayCanvas);
 
 }  // namespace tethline

@@ -175,7 +175,7 @@ void BuildGameScene(engine::Scene& scene) {
   hub.inputManager = &manager("InputManager").AddComponent<InputManager>();
   hub.analyticsManager = &manager("AnalyticsManager").AddComponent<AnalyticsManager>();
   hub.timeManager = &manager("TimeManager").AddComponent<TimeManager>(panels.inGameUI);
-  hub.tutorialManager = &manager("TutorialManager").AddComponent<TutorialManager>();
+  hub.tutorialManager = &manager("TutorialManager").AddComponent<TutorialManager>(panels.tutorialUI);
   manager("FPSFix").AddComponent<FPSFix>();
 }
 

@@ -34,8 +34,9 @@ class Sprites {
   static constexpr const char* Check = "Check";
   static constexpr const char* Cross = "Cross";
   static constexpr const char* Coin = "Coin";
+  static constexpr const char* Hand = "Hand";
 
-  static constexpr std::array<SpriteShape, 17> All{{
+  static constexpr std::array<SpriteShape, 18> All{{
       {Circle, "filled disc"},
       {Ring, "circle outline, stroke an eighth of the diameter"},
       {RoundedRect, "rectangle, corners rounded by a quarter of the shorter side"},
@@ -53,6 +54,7 @@ class Sprites {
       {Check, "tick mark"},
       {Cross, "diagonal cross"},
       {Coin, "gold disc with a rim and a raised centre"},
+      {Hand, "hand pointing up with its index finger, outlined, with a soft shadow"},
   }};
 };
 
