@@ -26,18 +26,28 @@ void DataManager::Initialize() {
 void DataManager::LoadData() {
   if (_saveSystem->HasKey(Key)) {
     if (_saveSystem->TryGet(Key, _gameData)) {
+      // A record that reads but holds numbers the game cannot count on (hand-edited or damaged):
+      // the rest is kept, the numbers are brought within range, the record as stored is kept aside.
+      if (const std::string beyond = _gameData.FieldsBeyondLimits(); !beyond.empty()) {
+        const std::string kept = KeepUnreadableRecord();
+        _gameData = _gameData.WithinLimits();
+        engine::Log::Warning("The save record holds numbers the game cannot use (" + beyond +
+                             "); they were brought within range and the record as stored was kept under \"" + kept +
+                             "\".");
+      }
       SetHaptic(_gameData.isHapticOn);
       engine::Log::Info("Data is loaded successfully.");
       return;
     }
     engine::Log::Error("Data cannot be loaded.");
-    KeepUnreadableRecord();
+    const std::string kept = KeepUnreadableRecord();
+    engine::Log::Warning("The unreadable save record was kept under \"" + kept + "\"; starting from a new one.");
   }
   _gameData = tethline::GameData::FirstLaunch();
   SaveData();
 }
 
-void DataManager::KeepUnreadableRecord() {
+std::string DataManager::KeepUnreadableRecord() {
   // Copies whatever the key holds, of whatever kind, to a key of its own before the record is
   // replaced. An earlier unreadable record already kept there is not overwritten.
   engine::StoredSettings& stored = engine::Engine::Get().Settings();
@@ -53,7 +63,7 @@ void DataManager::KeepUnreadableRecord() {
   } else {
     stored.SetFloat(target, stored.GetFloat(Key));
   }
-  engine::Log::Warning("The unreadable save record was kept under \"" + target + "\"; starting from a new one.");
+  return target;
 }
 
 void DataManager::SaveData() {

@@ -4,7 +4,8 @@
 //
 // A stored record that cannot be read is kept under "GAME_DATA_KEY_UNREADABLE" (never lost), the
 // game starts from the first-launch record and goes on; it does not quit, which would only fail
-// again at every start.
+// again at every start. A record that reads but holds numbers beyond GameData's limits is kept
+// aside the same way, and the game goes on with those numbers brought within range.
 
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ class DataManager final : public engine::Component {
   void OnLevelCompleted(int level);
   void SaveData();
   void LoadData();
-  void KeepUnreadableRecord();
+  std::string KeepUnreadableRecord();  // the key it was kept under
 
   tethline::GameData _gameData;
   std::unique_ptr<ISaveSystem> _saveSystem;

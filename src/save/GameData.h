@@ -2,6 +2,8 @@
 // The save record: everything of the player's that survives a restart. Stored as one line of
 // JSON under "GAME_DATA_KEY", members in field order.
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 
 #include "platform/json/Json.h"
@@ -22,6 +24,34 @@ struct GameData {
     GameData data;
     data.isHapticOn = true;
     return data;
+  }
+
+  // What the game can count on: a stored record beyond these was damaged or edited. Far above
+  // anything a player reaches, and far enough below the int limits that no sum the game makes
+  // (the next level, a level's reward) overflows.
+  static constexpr int MaxLevelNumber = 1'000'000'000;
+  static constexpr int MaxMoney = 1'000'000'000;  // either sign: the balance may go below zero
+
+  // The record with every number brought within those limits.
+  GameData WithinLimits() const {
+    GameData data = *this;
+    data.currentLevelNumber = std::clamp(currentLevelNumber, 0, MaxLevelNumber);
+    data.currentMoney = std::clamp(currentMoney, -MaxMoney, MaxMoney);
+    return data;
+  }
+  // The fields outside the limits with their values ("currentLevelNumber -3, currentMoney ..."),
+  // or empty.
+  std::string FieldsBeyondLimits() const {
+    std::string list;
+    const GameData within = WithinLimits();
+    auto note = [&](const char* name, int value, int limited) {
+      if (value == limited) return;
+      if (!list.empty()) list += ", ";
+      list += std::string(name) + " " + std::to_string(value);
+    };
+    note("currentLevelNumber", currentLevelNumber, within.currentLevelNumber);
+    note("currentMoney", currentMoney, within.currentMoney);
+    return list;
   }
 
   bool operator==(const GameData&) const = default;

@@ -87,9 +87,9 @@ void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler
 
 Vector3 Transform::LossyScale() const { return GetWorld().lossyScale; }
 
-Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
-Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::Forward() const { return Rotation() * Vector3{0, 0, 1}; }
+Vector3 Transform::Right() const { return Rotation() * Vector3{1, 0, 0}; }
+Vector3 Transform::Up() const { return Rotation() * Vector3{0, 1, 0}; }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
   return GetWorld().localToWorld.MultiplyPoint3x4(local);

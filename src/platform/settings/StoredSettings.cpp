@@ -1,11 +1,13 @@
 #include "platform/settings/StoredSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <type_traits>
@@ -44,11 +46,21 @@ class FileDescriptor {
   int _fd;
 };
 
-// False with the reason when the file cannot be opened or read.
+// False with the reason when the file cannot be opened or read, is no regular file (a FIFO would
+// block, a device never end) or is larger than any settings file.
 bool ReadAll(const fs::path& file, std::string& bytes, std::string& reason) {
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
     reason = ErrnoText(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) != 0) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = "it is not a regular file";
     return false;
   }
   char buffer[8192];
@@ -58,6 +70,10 @@ bool ReadAll(const fs::path& file, std::string& bytes, std::string& reason) {
     if (n < 0) {
       if (errno == EINTR) continue;
       reason = ErrnoText(errno);
+      return false;
+    }
+    if (bytes.size() + static_cast<std::size_t>(n) > StoredSettings::MaxFileBytes) {
+      reason = "it is larger than " + std::to_string(StoredSettings::MaxFileBytes >> 20) + " MiB";
       return false;
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
@@ -78,9 +94,123 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// Control characters (a key may hold a line break) written as escapes, so a warning stays on one
+// line.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
+      line += escape;
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+void Warn(std::string_view text) { Log::Warning(OneLine(text)); }
+
+// Reads a damaged document as far as it goes: the root object's sections and their entries up to
+// the damage, into a document of the same shape. A number at the very end of a cut text is
+// dropped, as it may have been cut short. Entries whose value is an object or array are kept as
+// empty ones, so they are reported like any other bad entry.
+class SalvagingReader {
+ public:
+  using Json = nlohmann::json;
+
+  explicit SalvagingReader(std::string_view text)
+      : _endsInDigit(!text.empty() && text.back() >= '0' && text.back() <= '9') {}
+
+  Json document = Json::object();
+  bool rootIsObject = false;
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool value) { return Value(value); }
+  bool number_integer(Json::number_integer_t value) { return Number(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Number(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t&) { return Number(value); }
+  bool string(Json::string_t& value) { return Value(value); }
+  bool binary(Json::binary_t&) { return Value(nullptr); }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(Json::string_t& name) {
+    _lastNumber = false;
+    if (_depth == 1) _section = name;
+    if (_depth == 2) _key = name;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    if (_lastNumber && _endsInDigit) document[_section].erase(_key);
+    return false;
+  }
+
+ private:
+  // A value inside `_depth` open containers; true when it became an entry of a section.
+  bool Put(Json value) {
+    if (_depth == 1) {
+      document[_section] = std::move(value);
+    } else if (_depth == 2 && document[_section].is_object()) {
+      document[_section][_key] = std::move(value);
+      return true;
+    }
+    return false;
+  }
+  template <class V>
+  bool Value(V&& value) {
+    _lastNumber = false;
+    if (_depth == 0) return false;  // a root that is no object: nothing to salvage
+    Put(Json(std::forward<V>(value)));
+    return true;
+  }
+  template <class V>
+  bool Number(V value) {
+    if (_depth == 0) return false;
+    _lastNumber = Put(Json(value));
+    return true;
+  }
+  bool Open(Json empty) {
+    _lastNumber = false;
+    if (_depth == 0) {
+      if (!empty.is_object()) return false;
+      rootIsObject = true;
+    } else {
+      Put(std::move(empty));
+    }
+    ++_depth;
+    return true;
+  }
+  bool Close() {
+    _lastNumber = false;
+    --_depth;
+    return true;
+  }
+
+  bool _endsInDigit;
+  int _depth = 0;  // containers open
+  std::string _section;
+  std::string _key;
+  bool _lastNumber = false;  // the last event made a number entry of a section
+};
+
 // The reason a document cannot be read at all, or empty when it is an object.
 std::string WholeProblem(const std::string& bytes, nlohmann::json& document) {
   if (bytes.empty()) return "it is empty";
+  // The JSON reader takes a NUL byte for the end of the text; no JSON text holds one.
+  if (const auto nul = bytes.find('\0'); nul != std::string::npos) {
+    return "invalid JSON: a NUL byte at offset " + std::to_string(nul);
+  }
   std::string error;
   if (!json::TryParse(bytes, document, &error)) return error;
   if (!document.is_object()) {
@@ -187,69 +317,88 @@ void StoredSettings::Load() {
     const std::string reason = error && error != std::errc::no_such_file_or_directory
                                    ? error.message()
                                    : std::string("not found");
-    Log::Warning(name + ": " + reason + "; starting with empty settings.");
+    Warn(name + ": " + reason + "; starting with empty settings.");
     return;
   }
   if (fs::is_directory(status)) {
-    Log::Warning(name + " is a folder; starting with empty settings.");
+    Warn(name + " is a folder; starting with empty settings.");
     return;
   }
   std::string bytes;
   std::string reason;
+  std::string note;
   if (!ReadAll(_file, bytes, reason)) {
-    Log::Warning(name + " cannot be read (" + reason + "); starting with empty settings.");
+    // Kept aside like a damaged file: its values may still be there for someone to rescue.
+    if (!KeepBadCopy(Keep::Move, note)) _keepPending = Keep::Move;
+    Warn(name + " cannot be read (" + reason + "); starting with empty settings. " + note);
     return;
   }
+
+  std::vector<std::string> problems;
+  // Keeps every entry of the document that reads; lists the rest. The number kept.
+  auto readSections = [&](const nlohmann::json& document) {
+    const json::Path root;
+    auto readSection = [&](std::string_view sectionName, auto& map) {
+      const auto section = document.find(sectionName);
+      if (section == document.end()) return;
+      const json::Path sectionPath = root.Member(sectionName);
+      if (!section->is_object()) {
+        problems.push_back(sectionPath.ToString() + ": expected an object, found " +
+                           std::string(json::KindName(*section)));
+        return;
+      }
+      for (const auto& [key, value] : section->items()) {
+        const json::Path entryPath = sectionPath.Member(key);
+        if (HasKey(key)) {
+          problems.push_back(entryPath.ToString() + ": key already read as another kind");
+          continue;
+        }
+        using Value = typename std::remove_reference_t<decltype(map)>::mapped_type;
+        Value entry{};
+        try {
+          // ReadValue takes null as an empty string; here it is a bad entry like any other.
+          if (std::is_same_v<Value, std::string> && value.is_null()) {
+            json::Fail(entryPath, "expected a string, found null");
+          }
+          json::ReadValue(value, entry, entryPath);
+        } catch (const json::Error& e) {
+          problems.push_back(e.what());
+          continue;
+        }
+        map.emplace(key, std::move(entry));
+      }
+    };
+    readSection("ints", _ints);
+    readSection("floats", _floats);
+    readSection("strings", _strings);
+    for (const auto& [key, value] : document.items()) {
+      if (key != "ints" && key != "floats" && key != "strings") {
+        problems.push_back(root.Member(key).ToString() + ": unknown section");
+      }
+    }
+    return _ints.size() + _floats.size() + _strings.size();
+  };
 
   nlohmann::json document;
   const std::string wholeProblem = WholeProblem(bytes, document);
   if (!wholeProblem.empty()) {
-    Log::Warning(name + " is damaged (" + wholeProblem + "); starting with empty settings. " +
-                 KeepBadCopy(true));
+    SalvagingReader salvage(bytes);
+    nlohmann::json::sax_parse(bytes, &salvage);
+    const std::size_t kept = salvage.rootIsObject ? readSections(salvage.document) : 0;
+    if (kept == 0) {
+      if (!KeepBadCopy(Keep::Move, note)) _keepPending = Keep::Move;
+      Warn(name + " is damaged (" + wholeProblem + "); starting with empty settings. " + note);
+      return;
+    }
+    // The file stays until the clean one replaces it: a crash before then reads it again.
+    if (!KeepBadCopy(Keep::Copy, note)) _keepPending = Keep::Copy;
+    Warn(name + " is damaged (" + wholeProblem + "); the " + std::to_string(kept) +
+         (kept == 1 ? " entry before the damage was kept. " : " entries before the damage were kept. ") + note);
+    _changed = true;
     return;
   }
 
-  // Keep every entry that reads; list the rest.
-  std::vector<std::string> problems;
-  const json::Path root;
-  auto readSection = [&](std::string_view sectionName, auto& map) {
-    const auto section = document.find(sectionName);
-    if (section == document.end()) return;
-    const json::Path sectionPath = root.Member(sectionName);
-    if (!section->is_object()) {
-      problems.push_back(sectionPath.ToString() + ": expected an object, found " +
-                         std::string(json::KindName(*section)));
-      return;
-    }
-    for (const auto& [key, value] : section->items()) {
-      const json::Path entryPath = sectionPath.Member(key);
-      if (HasKey(key)) {
-        problems.push_back(entryPath.ToString() + ": key already read as another kind");
-        continue;
-      }
-      using Value = typename std::remove_reference_t<decltype(map)>::mapped_type;
-      Value entry{};
-      try {
-        // ReadValue takes null as an empty string; here it is a bad entry like any other.
-        if (std::is_same_v<Value, std::string> && value.is_null()) {
-          json::Fail(entryPath, "expected a string, found null");
-        }
-        json::ReadValue(value, entry, entryPath);
-      } catch (const json::Error& e) {
-        problems.push_back(e.what());
-        continue;
-      }
-      map.emplace(key, std::move(entry));
-    }
-  };
-  readSection("ints", _ints);
-  readSection("floats", _floats);
-  readSection("strings", _strings);
-  for (const auto& [key, value] : document.items()) {
-    if (key != "ints" && key != "floats" && key != "strings") {
-      problems.push_back(root.Member(key).ToString() + ": unknown section");
-    }
-  }
+  readSections(document);
   if (problems.empty()) return;
 
   std::string list;
@@ -260,13 +409,13 @@ void StoredSettings::Load() {
   if (problems.size() > MaxListedProblems) {
     list += "; and " + std::to_string(problems.size() - MaxListedProblems) + " more";
   }
-  Log::Warning(name + " has entries that cannot be read (" + list +
-               "); they were skipped and the rest kept. " + KeepBadCopy(false));
+  if (!KeepBadCopy(Keep::Copy, note)) _keepPending = Keep::Copy;
+  Warn(name + " has entries that cannot be read (" + list + "); they were skipped and the rest kept. " + note);
   // The readable entries go back to disk at the next flush, without the bad ones.
   _changed = true;
 }
 
-std::string StoredSettings::KeepBadCopy(bool move) const {
+bool StoredSettings::KeepBadCopy(Keep keep, std::string& note) const {
   const std::string base = _file.string() + ".bad";
   fs::path target;
   for (int n = 0; n <= MaxBadCopies && target.empty(); ++n) {
@@ -274,21 +423,36 @@ std::string StoredSettings::KeepBadCopy(bool move) const {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(candidate, error))) {
       if (error && error != std::errc::no_such_file_or_directory) {
-        return "A copy could not be kept (" + error.message() + ").";
+        note = "A copy could not be kept (" + error.message() + ")";
+        break;
       }
       target = std::move(candidate);
     }
   }
-  if (target.empty()) return "A copy could not be kept (too many earlier copies).";
+  if (target.empty()) {
+    if (note.empty()) note = "A copy could not be kept (too many earlier copies)";
+    note += "; the file is left as it is and not overwritten.";
+    return false;
+  }
 
   std::error_code error;
-  if (move) {
+  if (keep == Keep::Move) {
     fs::rename(_file, target, error);
   } else {
     fs::copy_file(_file, target, fs::copy_options::none, error);
   }
-  if (error) return "A copy could not be kept as " + Quoted(target) + " (" + error.message() + ").";
-  return (move ? "The file was moved to " : "A copy was kept as ") + Quoted(target) + ".";
+  std::error_code ignored;
+  if (error == std::errc::no_such_file_or_directory && !fs::exists(fs::symlink_status(_file, ignored))) {
+    note = "The file has gone since.";  // someone else took it away: nothing left to keep
+    return true;
+  }
+  if (error) {
+    note = "A copy could not be kept as " + Quoted(target) + " (" + error.message() +
+           "); the file is left as it is and not overwritten.";
+    return false;
+  }
+  note = (keep == Keep::Move ? "The file was moved to " : "A copy was kept as ") + Quoted(target) + ".";
+  return true;
 }
 
 bool StoredSettings::Save() {
@@ -298,10 +462,19 @@ bool StoredSettings::Save() {
     return true;
   }
   std::string reason;
-  if (!WriteFile(reason)) {
+  bool written = false;
+  if (_keepPending != Keep::Nothing) {
+    std::string note;
+    if (KeepBadCopy(_keepPending, note)) {
+      _keepPending = Keep::Nothing;
+    } else {
+      reason = "the damaged file could not be kept aside";
+    }
+  }
+  if (_keepPending == Keep::Nothing) written = WriteFile(reason);
+  if (!written) {
     if (!_failureReported) {
-      Log::Warning("Settings file " + Quoted(_file) + ": progress cannot be saved (" + reason +
-                   "); will retry.");
+      Warn("Settings file " + Quoted(_file) + ": progress cannot be saved (" + reason + "); will retry.");
       _failureReported = true;
     }
     return false;
@@ -338,12 +511,21 @@ bool StoredSettings::WriteFile(std::string& reason) const {
     ::unlink(temporary.c_str());
     return false;
   };
+  if (_writeFault && _writeFault->kind == WriteFault::Kind::ReadOnly) {
+    reason = "cannot create " + Quoted(temporary) + ": " + ErrnoText(EROFS);
+    return false;
+  }
   FileDescriptor fd(
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd.Get() < 0) {
     const int code = errno;
     reason = "cannot create " + Quoted(temporary) + ": " + ErrnoText(code);
     return false;
+  }
+  if (_writeFault && _writeFault->kind == WriteFault::Kind::Full && text.size() > _writeFault->freeBytes) {
+    // What fits goes in first, as on a real full disk.
+    WriteAll(fd.Get(), std::string_view(text).substr(0, _writeFault->freeBytes));
+    return fail("cannot write", ENOSPC);
   }
   if (!WriteAll(fd.Get(), text)) return fail("cannot write", errno);
   if (::fsync(fd.Get()) != 0) return fail("cannot flush", errno);

@@ -10,15 +10,20 @@
 //   SetInt, SetFloat, SetString, DeleteKey, DeleteAll, HasKey
 //   Save(), FlushIfChanged()                  write now if anything changed; false on failure
 //   HasUnsavedChanges(), File()
+//   SetWriteFaultForTests(fault)              a full or read-only data folder, for tests
 //
-// Loading never fails: a missing or damaged file gives an empty store (a damaged one is first
-// renamed to <file>.bad, .bad.1, ...), a file with some bad entries keeps the rest (and a .bad
-// copy), each with one warning. Nothing is written until something changes; the destructor does
+// Loading never fails: a missing, unreadable or damaged file gives a store of what could be read
+// (a damaged file is first renamed to <file>.bad, .bad.1, ...: the entries before the damage are
+// kept), a file with some bad entries keeps the rest (and a .bad copy), each with one warning on
+// one line. A damaged file whose copy could not be kept is never overwritten: the flushes fail
+// until the copy has been made. Nothing is written until something changes; the destructor does
 // not write, so the owner flushes (the game loop does at the end of every frame). Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,12 +60,29 @@ class StoredSettings {
   bool HasUnsavedChanges() const { return _changed; }
   const std::filesystem::path& File() const { return _file; }  // empty for an in-memory store
 
+  // Largest file read; anything bigger is damage (the game's settings take a few hundred bytes).
+  static constexpr std::size_t MaxFileBytes = 16u << 20;
+
+  // Test hook standing for a failing data folder: while set, every write fails as the fault says.
+  // Full: the temporary file takes `freeBytes` bytes, then "No space left on device"; ReadOnly:
+  // the temporary file cannot be made ("Read-only file system").
+  struct WriteFault {
+    enum class Kind { Full, ReadOnly };
+    Kind kind = Kind::Full;
+    std::size_t freeBytes = 0;
+  };
+  void SetWriteFaultForTests(std::optional<WriteFault> fault) { _writeFault = fault; }
+
  private:
   template <class V>
   using Map = std::map<std::string, V, std::less<>>;
 
+  enum class Keep { Nothing, Move, Copy };  // what is owed to a damaged file before a write
+
   void Load();
-  std::string KeepBadCopy(bool move) const;  // what became of the damaged file, for the warning
+  // Renames or copies the damaged file aside; false when that failed. `note` says what happened,
+  // for the warning.
+  bool KeepBadCopy(Keep keep, std::string& note) const;
   bool WriteFile(std::string& reason) const;
   template <class V>
   void Put(Map<V>& target, std::string_view key, V value);
@@ -72,6 +94,8 @@ class StoredSettings {
   Map<std::string> _strings;
   bool _changed = false;          // since the last successful write
   bool _failureReported = false;  // a failed write was warned about; cleared by a success
+  Keep _keepPending = Keep::Nothing;  // the damaged file is still to be kept aside
+  std::optional<WriteFault> _writeFault;
 };
 
 }  // namespace engine
