@@ -30,6 +30,7 @@ constexpr float LiftedPinHeight = 0.6f;
 constexpr float LiftedPinScale = 1.2f;
 constexpr float FlyHomeTime = 0.2f;
 constexpr float RedRopeSeconds = 3.0f;
+constexpr float SlackDrawIn = 0.006f;  // share of its measured length a loose rope draws in per pass
 constexpr std::uint32_t CollidesWithNothing = 0;
 constexpr std::uint32_t CollidesWithEverything = 0xFFFF;
 
@@ -82,7 +83,12 @@ void TethlinePoint::SetUpRopeColor(std::shared_ptr<engine::Material> ropeMateria
 }
 
 void TethlinePoint::CalculateRopeLength() {
-  const float length = rope->CalculateLength();
+  // Out of the hand a rope draws in what it does not need: each pass gives it a rest length a
+  // little short of what it measures, so a rope left in the curved trail of a quick drag tightens
+  // between its ends and round the poles it wraps, instead of paying out into slack.
+  const GameManager* hub = GameManager::Instance.Get();
+  const bool held = hub != nullptr && hub->ropeManager && hub->ropeManager->GetCurrentRope() == this;
+  const float length = rope->CalculateLength() * (held ? 1.0f : 1.0f - SlackDrawIn);
   if (length > 1.9f) cursor->ChangeLength(length);
 }
 

@@ -68,7 +68,7 @@ class TethlinePoint : public engine::Component, public IPoolObject {
   virtual void ChangePinRendLayer(std::string_view layerName, TargetHole* targetHole);
   virtual void ChangeTargetedPinPosition(float yPos, TargetHole* hole);
 
-  void CalculateRopeLength();  // pays rope out: the rest length follows the measured length above 1.9
+  void CalculateRopeLength();  // the rest length follows the measured length above 1.9 (a rope out of the hand draws in slack)
   void CheckMaterial(bool collision, bool obstacleCollision);
   void RopeCutWarning();
   void FixRopeColor();

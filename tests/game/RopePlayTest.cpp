@@ -224,6 +224,37 @@ TEST(RopePlayTest, AHeldRopeThatStaysRedForThreeSecondsIsLetGo) {
   EXPECT_LT(engine::Vector3::Distance(PinOf(rope), rope.DefaultPinPosition()), 1e-3f);
 }
 
+// A quick drag leaves the rope lying in the curve of its trail, longer than the way it takes;
+// once dropped it draws that in and lies taut round the pole, which it goes on touching.
+TEST(RopePlayTest, AfterAQuickDragTheDroppedRopeTightensRoundThePole) {
+  for (const float segmentSeconds : {0.2f, 0.4f}) {
+    SCOPED_TRACE(segmentSeconds);
+    engine::LogCapture quiet;
+    // A second rope stays home, so the level goes on after the drop.
+    GameWorld world(OneLevel(Board({Source(0, 3, "1"), PoleAt(0, 0), Target(-1.5f, -2.5f, "1"),
+                                    Source(2.5f, -4.5f, "2")})));
+    world.Play();
+    TethlinePoint* rope = nullptr;
+    for (TethlinePoint* r : Ropes()) {
+      if (r->GetRopeColor() == ColorType::Blue) rope = r;
+    }
+    ASSERT_NE(rope, nullptr);
+    std::vector<Pole*> poles;
+    engine::Scene::Active()->FindObjectsOfType(poles);
+    ASSERT_EQ(poles.size(), 1u);
+    world.Press(PinOf(*rope));
+    world.DragTo(1.2f, 0.0f, segmentSeconds, 0.0f);
+    world.DragTo(0.0f, -1.4f, segmentSeconds, 0.0f);
+    world.DragTo(-1.5f, -2.5f, segmentSeconds, 0.1f);
+    world.Release();
+    world.Seconds(3.0f);
+    ASSERT_TRUE(rope->IsTargeted());
+    EXPECT_TRUE(poles[0]->Contacted());
+    // Hole to pole 2.9, pole to source 3, a little round the pole: about 6.2 when taut.
+    EXPECT_LT(rope->GetRope()->RestLength(), 6.5f);
+  }
+}
+
 TEST(RopePlayTest, ARopeDraggedAroundAPoleWrapsIt) {
   engine::LogCapture quiet;
   GameWorld world(OneLevel(Board({Source(0, 3, "1"), PoleAt(0, 0), Target(-1.5f, -2.5f, "1")})));
