@@ -52,7 +52,13 @@ void CanvasDrawer::QueueItem(Painter2D& painter, const CanvasDrawItem& item, Can
     style.color = item.color;
     style.weight = FontWeight::Bold;  // the interface's labels read best bold at phone sizes
     style.align = static_cast<TextAlign>(static_cast<int>(item.text->alignment));
-    painter.DrawText(space, item.text->text, item.localToCanvas, AnchorIn(item.rect, item.text->alignment), style);
+    const Vector2 anchor = AnchorIn(item.rect, item.text->alignment);
+    if (item.text->wrap) {
+      const std::string lines = painter.WrapText(item.text->text, style.size, style.weight, item.rect.width);
+      painter.DrawText(space, lines, item.localToCanvas, anchor, style);
+    } else {
+      painter.DrawText(space, item.text->text, item.localToCanvas, anchor, style);
+    }
     return;
   }
   if (item.image == nullptr) return;

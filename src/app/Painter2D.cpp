@@ -419,6 +419,10 @@ Vector2 Painter2D::MeasureText(std::string_view text, float size, FontWeight wei
   return TextLayout::Measure(*_font, weight, text, size);
 }
 
+std::string Painter2D::WrapText(std::string_view text, float size, FontWeight weight, float width) const {
+  return TextLayout::Wrap(*_font, weight, text, size, width);
+}
+
 void Painter2D::Flush(int width, int height) {
   if (width < 1 || height < 1) {
     Queue(PaintSpace::Screen).clear();

@@ -15,6 +15,7 @@
 //   DrawText(space, text, toSpace, anchor, style)   text laid out in a local plane (units of
 //                                  `style.size`), mapped by toSpace into the space
 //   MeasureText(text, size, weight)
+//   WrapText(text, size, weight, width)   the text broken into lines that fit `width` (TextLayout::Wrap)
 //   Flush(space, projection, depthTested)   draws that queue into the bound framebuffer
 //   Flush(width, height)           the screen queue over a screen of that many pixels
 //   Discard(space), Empty(space)
@@ -97,6 +98,7 @@ class Painter2D {
   TextBox DrawText(PaintSpace space, std::string_view text, const Matrix4x4& toSpace, Vector2 anchor,
                    const TextStyle& style);
   Vector2 MeasureText(std::string_view text, float size, FontWeight weight = FontWeight::Regular) const;
+  std::string WrapText(std::string_view text, float size, FontWeight weight, float width) const;
 
   void Flush(PaintSpace space, const Matrix4x4& projection, bool depthTested);
   void Flush(int width, int height);

@@ -89,6 +89,32 @@ char32_t TextLayout::NextCodepoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
+std::string TextLayout::Wrap(const FontAtlas& atlas, FontWeight weight, std::string_view text, float size,
+                             float width) {
+  const float limit = width * FontAtlas::BakeSize / size;  // in the atlas's units, as LineWidth
+  std::string out;
+  out.reserve(text.size());
+  bool firstLine = true;
+  ForEachLine(text, [&](std::string_view line) {
+    if (!firstLine) out += '\n';
+    firstLine = false;
+    std::size_t start = 0;  // of the line being filled, in `line`
+    std::size_t lastBreak = std::string_view::npos;
+    for (std::size_t at = 0; at <= line.size(); ++at) {
+      if (at < line.size() && line[at] != ' ') continue;
+      // A word ends at `at`: keep it on this line if the line still fits, else break before it.
+      if (lastBreak != std::string_view::npos && LineWidth(atlas, weight, line.substr(start, at - start)) > limit) {
+        out.append(line.substr(start, lastBreak - start));
+        out += '\n';
+        start = lastBreak + 1;
+      }
+      lastBreak = at;
+    }
+    out.append(line.substr(start));
+  });
+  return out;
+}
+
 Vector2 TextLayout::Measure(const FontAtlas& atlas, FontWeight weight, std::string_view text, float size) {
   const float scale = size / FontAtlas::BakeSize;
   float width = 0.0f;

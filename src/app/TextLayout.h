@@ -8,8 +8,11 @@
 //                    that the `align` point of the box (TopLeft ... BottomRight) sits at `anchor`;
 //                    returns the box
 //   Measure(atlas, weight, text, size)   the box's width and height
+//   Wrap(atlas, weight, text, size, width)   the text with line breaks put in place of spaces so
+//                    that every line fits `width` pixels; a word wider than that stands alone
 //   NextCodepoint(text, at)   decodes UTF-8 from byte `at` and moves past it; U+FFFD for a bad byte
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +39,7 @@ class TextLayout {
   static TextBox Layout(const FontAtlas& atlas, FontWeight weight, std::string_view text, float size, Vector2 anchor,
                         TextAlign align, std::vector<GlyphQuad>& out);
   static Vector2 Measure(const FontAtlas& atlas, FontWeight weight, std::string_view text, float size);
+  static std::string Wrap(const FontAtlas& atlas, FontWeight weight, std::string_view text, float size, float width);
   static char32_t NextCodepoint(std::string_view text, std::size_t& at);
 };
 

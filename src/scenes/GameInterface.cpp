@@ -85,9 +85,9 @@ constexpr Vector2 Right{1.0f, 0.5f};
 // The hand is about a fingertip wide on a phone, white with a dark outline so that it reads on the
 // light board and on every rope.
 constexpr Vector2 HintCardAnchor{0.5f, 0.05f};
-constexpr Vector2 HintCardSize{1040.0f, 120.0f};
+constexpr Vector2 HintCardSize{1040.0f, 140.0f};  // room for two lines of the largest size
 constexpr float HintCardPadding = 25.0f;
-constexpr float HintFontSize = 56.0f;  // the largest; a long hint shrinks to fit one line
+constexpr float HintFontSize = 56.0f;  // the largest; a long hint takes two lines, then shrinks
 constexpr Color HintCardColor{Ink.r, Ink.g, Ink.b, 0.92f};
 constexpr Vector2 HandSize{190.0f, 190.0f};
 constexpr Vector2 HandFingertip{0.41f, 0.94f};  // in the hand's rect, as Sprites::Hand draws it

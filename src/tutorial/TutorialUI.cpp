@@ -105,10 +105,13 @@ void TutorialUI::FitText() {
   const std::size_t characters = Characters(label.text);
   if (rect == nullptr || characters == 0) {
     label.fontSize = _largestFontSize;
+    label.wrap = false;
     return;
   }
-  const float fitting = rect->LocalRect().width / (BoldAdvancePerSize * static_cast<float>(characters));
-  label.fontSize = std::min(_largestFontSize, fitting);
+  const float oneLine = rect->LocalRect().width / (BoldAdvancePerSize * static_cast<float>(characters));
+  label.wrap = oneLine < _largestFontSize;
+  // Two lines never break evenly: a tenth is kept in hand for the longer one.
+  label.fontSize = label.wrap ? std::min(_largestFontSize, 0.9f * 2.0f * oneLine) : _largestFontSize;
 }
 
 }  // namespace tethline

@@ -17,7 +17,8 @@
 //   CloseTutorial()          hand stopped and hidden, text hidden, overlay hidden
 // Hints leave the hand and the text as they were for anything they do not show. An empty object
 // is left out of a hint: a glide missing either end, or a path with no object, changes nothing.
-// The label's font shrinks for long texts so that the whole hint fits its rect on one line.
+// A hint too long for one line of the label's font is wrapped onto two, and its font shrinks only
+// when two lines would not hold it.
 
 #include <span>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,6 +140,44 @@ TEST_F(TextLayoutTest, AFontThatCannotBeReadIsReportedByName) {
     EXPECT_EQ(FontAtlas::Load(font, file, error), nullptr) << file;
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+}
+
+TEST_F(TextLayoutTest, WrappingBreaksAtSpacesSoEveryLineFits) {
+  const float size = 56.0f;
+  const std::string hint = "Ropes can only connect to same color targets.";
+  const float whole = TextLayout::Measure(*atlas, FontWeight::Bold, hint, size).x;
+  struct Case {
+    std::string text;
+    float width;
+    int lines;
+  };
+  const std::vector<Case> cases = {
+      {hint, whole + 1.0f, 1},            // fits: left alone
+      {hint, 0.6f * whole, 2},
+      {hint, 0.3f * whole, 4},
+      {"one\ntwo three", whole, 2},       // breaks of its own are kept
+      {"a unbreakablewordthatistoolong b", 60.0f, 3},  // a word wider than the line stands alone
+  };
+  for (const Case& c : cases) {
+    const std::string wrapped = TextLayout::Wrap(*atlas, FontWeight::Bold, c.text, size, c.width);
+    std::vector<std::string> lines;
+    std::string words;  // the lines joined again with spaces
+    for (std::size_t start = 0;;) {
+      const std::size_t end = wrapped.find('\n', start);
+      lines.push_back(wrapped.substr(start, end == std::string::npos ? std::string::npos : end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    for (const std::string& line : lines) words += (words.empty() ? "" : " ") + line;
+    std::string expected = c.text;
+    std::replace(expected.begin(), expected.end(), '\n', ' ');
+    EXPECT_EQ(words, expected) << c.text;
+    EXPECT_EQ(static_cast<int>(lines.size()), c.lines) << wrapped;
+    for (const std::string& line : lines) {
+      if (line.find(' ') == std::string::npos) continue;  // a lone word may be wider
+      EXPECT_LE(TextLayout::Measure(*atlas, FontWeight::Bold, line, size).x, c.width) << line;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Screen.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/GameWorld.h"
 #include "tutorial/TutorialProbe.h"
 
@@ -122,6 +123,28 @@ TEST_F(TutorialUITest, EveryShowPutsTheOverlayAboveTheOtherPanels) {
     }
     EXPECT_EQ(overlay.GetSiblingIndex(), canvas.ChildCount() - 1) << "round " << round;
     EXPECT_TRUE(testing::IsFullyShown(testing::OverlayPanel)) << "round " << round;
+  }
+}
+
+TEST_F(TutorialUITest, ALongHintTakesTwoLinesAtFullSizeAndOnlyALongerOneShrinks) {
+  auto& label = testing::Ui<engine::Text>(testing::HintTextPath);
+  const float full = label.fontSize;
+  const struct {
+    const char* text;
+    bool wrap;
+    bool shrunk;
+  } cases[] = {
+      {"Don't touch obstacles!", false, false},
+      {"Ropes can only connect to same color targets.", true, false},
+      {"A hint far too long for two lines of the card: it goes on and on, and on again, until even a "
+       "small font has trouble keeping it in.",
+       true, true},
+      {"Ropes can't intersect with each other.", true, false},
+  };
+  for (const auto& c : cases) {
+    Overlay().SetTextTutorial(c.text);
+    EXPECT_EQ(label.wrap, c.wrap) << c.text;
+    EXPECT_EQ(label.fontSize < full, c.shrunk) << c.text;
   }
 }
 

@@ -4,6 +4,7 @@
 //   text        the string shown, UTF-8
 //   fontSize    glyph height in the canvas's units (pixels on a screen-space canvas)
 //   alignment   where the text sits in the rect
+//   wrap        lines break at spaces so that each fits the rect's width
 //   color, raycastTarget: see Graphic
 
 #include <string>
@@ -19,6 +20,7 @@ class Text final : public Graphic {
   std::string text;
   float fontSize = 36.0f;
   TextAlignment alignment = TextAlignment::Center;
+  bool wrap = false;
 };
 
 }  // namespace engine
