@@ -28,6 +28,8 @@ HELD_HEIGHT = 0.6
 # Spacing a finger (about 8 mm on a phone, a unit of board) and a rope can live with.
 MIN_GAP = 0.5          # between the outlines of any two pieces
 FAN_ROOM = 1.9         # nothing else this close in front of a source hole (its curled ropes)
+POLE_EDGE_ROOM = 0.3   # a pole's ring from the sides of the board: nearer, it sits on the rim
+POLE_FAR_ROOM = 0.6    # ... and from the far edge, where its height carries its top over the rim
 
 COLOURS = {1: "Blue", 2: "Green", 3: "Pink", 4: "Yellow"}
 TAGS = {"TargetHole": 2, "Pole": 3, "Obstacle": 4, "SourceHole": 5, "FreeTethline": 7}
@@ -219,6 +221,11 @@ def check(pieces):
             if abs(x) > BOARD_HALF_WIDTH - 0.05 or not BOARD_NEAR + 0.05 < z < BOARD_FAR - 0.05:
                 problems.append(f"{p.name} leaves the board at ({x:.2f}, {z:.2f})")
                 break
+        if isinstance(p, Pole):
+            room = min(min(BOARD_HALF_WIDTH - abs(x), z - BOARD_NEAR) for x, z in p.outline())
+            far = min(BOARD_FAR - z for _, z in p.outline())
+            if room < POLE_EDGE_ROOM or far < POLE_FAR_ROOM:
+                problems.append(f"{p.name} stands at the edge of the board")
     for i, a in enumerate(pieces):
         for b in pieces[i + 1:]:
             gap = min(math.dist(u, v) for u in a.outline() for v in b.outline())

@@ -3,17 +3,21 @@
 //   contact_sheet OUT.png COLUMNS TILE_WIDTH PICTURE.png CAPTION [PICTURE.png CAPTION ...]
 //
 // Every picture is scaled to TILE_WIDTH pixels across (its height follows its shape); rows are as
-// tall as their tallest tile. Built on stb (image, image_write, easy_font), nothing else:
-//   g++ -std=c++20 -O2 -isystem /usr/include/stb contact_sheet.cpp -lstb -o contact_sheet
+// tall as their tallest tile. Built on stb (image, image_resize, image_write, easy_font), nothing else:
+//   g++ -std=c++20 -O2 -Wall -Wextra -Werror -isystem /usr/include/stb contact_sheet.cpp -lstb -o contact_sheet
+// Exit code 0 when the sheet is written, 1 when a picture cannot be read or the sheet written, 2 on
+// bad arguments.
 
 #include <stb_easy_font.h>
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,29 +40,12 @@ bool Load(const char* file, Picture& picture) {
   return true;
 }
 
-// Box filter: each target pixel averages the source pixels it covers.
-Picture Scaled(const Picture& in, int width) {
-  Picture out;
+// stb's filtered resampler: the thin ropes stay smooth at a quarter of their size.
+bool Scaled(const Picture& in, int width, Picture& out) {
   out.width = width;
   out.height = std::max(1, in.height * width / in.width);
   out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-  for (int y = 0; y < out.height; ++y) {
-    const int y0 = y * in.height / out.height, y1 = std::max(y0 + 1, (y + 1) * in.height / out.height);
-    for (int x = 0; x < out.width; ++x) {
-      const int x0 = x * in.width / out.width, x1 = std::max(x0 + 1, (x + 1) * in.width / out.width);
-      long sum[3] = {0, 0, 0};
-      for (int sy = y0; sy < y1; ++sy) {
-        for (int sx = x0; sx < x1; ++sx) {
-          for (int c = 0; c < 3; ++c) sum[c] += in.rgb[(static_cast<std::size_t>(sy) * in.width + sx) * 3 + c];
-        }
-      }
-      const long n = static_cast<long>(y1 - y0) * (x1 - x0);
-      for (int c = 0; c < 3; ++c) {
-        out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3 + c] = static_cast<unsigned char>(sum[c] / n);
-      }
-    }
-  }
-  return out;
+  return stbir_resize_uint8(in.rgb.data(), in.width, in.height, 0, out.rgb.data(), out.width, out.height, 0, 3) != 0;
 }
 
 void Blit(const Picture& tile, Picture& sheet, int left, int top) {
@@ -104,7 +91,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[i]);
       return 1;
     }
-    tiles.push_back(Scaled(picture, tileWidth));
+    Picture tile;
+    if (!Scaled(picture, tileWidth, tile)) {
+      std::fprintf(stderr, "%s: cannot scale %s\n", argv[0], argv[i]);
+      return 1;
+    }
+    tiles.push_back(std::move(tile));
     captions.emplace_back(argv[i + 1]);
   }
   const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
