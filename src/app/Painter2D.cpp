@@ -207,9 +207,11 @@ vec2 ShapeAt(int shape, vec2 p, vec2 h, float pixel, float radius) {
 
 // How much of p lies in the swept part of a radial fill, smoothed over a pixel at its edges.
 float Swept(vec2 p, float pixel) {
+  // The amount comes interpolated across the quad, so a whole disc can arrive a hair under 1 at
+  // some pixels: without the margin its seam would show as a dotted line.
   float amount = vFill.x;
-  if (amount >= 1.0) return 1.0;
-  if (amount <= 0.0) return 0.0;
+  if (amount >= 0.9999) return 1.0;
+  if (amount <= 0.0001) return 0.0;
   float t = fract((atan(p.y, p.x) - vFill.y) * vFill.z / 6.2831853);
   float around = 6.2831853 * length(p) / pixel;  // pixels per whole turn at this radius
   if (t <= amount) return clamp(0.5 + min(t, amount - t) * around, 0.0, 1.0);

@@ -284,6 +284,44 @@ TEST_P(GameViewTest, CanvasesDrawTheirPanelsShapesTextAndDiscs) {
   EXPECT_TRUE(Near(picture.At(bx, by), before.At(bx, by), 0.02f)) << Describe(picture.At(bx, by));
 }
 
+// A hole of one colour shows its slice as a whole radial disc: no pixel of it may fall short,
+// wherever the disc lies on the screen (the fill amount reaches the pixels interpolated).
+TEST_P(GameViewTest, AWholeRadialDiscShowsNoSeam) {
+  Scene& scene = engine.ActiveScene();
+  const std::vector<Vector3> places = {{-2.6f, 0.01f, 6.0f}, {0.4f, 0.01f, 6.5f}, {2.6f, 0.01f, 5.0f}};
+  for (const Vector3& place : places) {
+    GameObject& worldCanvas = scene.CreateObject("hole canvas");
+    worldCanvas.GetTransform().SetPosition(place);
+    worldCanvas.GetTransform().SetEulerAngles({90, 0, 0});
+    worldCanvas.AddComponent<Canvas>(CanvasRenderMode::WorldSpace);
+    worldCanvas.AddComponent<RectTransform>().SetSizeDelta({1.6f, 1.6f});
+    GameObject& slice = scene.CreateObject("slice", &worldCanvas.GetTransform());
+    slice.AddComponent<RectTransform>().SetSizeDelta({1.6f, 1.6f});
+    auto& disc = slice.AddComponent<Image>();
+    disc.sprite = "Circle";
+    disc.color = Color::magenta;
+    disc.fillMethod = ImageFillMethod::Radial360;
+    disc.fillOrigin = RadialOrigin::Top;
+    disc.fillAmount = 1.0f;
+  }
+  engine.RunFrame();
+  Draw();
+  for (const Vector3& place : places) {
+    const Vector3 centre = camera->WorldToScreenPoint(place);
+    const Vector3 rim = camera->WorldToScreenPoint(place + Vector3{0.0f, 0.0f, 0.8f});
+    const float reach = 0.8f * std::abs(rim.y - centre.y);  // well inside the rim on the screen
+    int off = 0;
+    for (int dy = -static_cast<int>(reach); dy <= static_cast<int>(reach); ++dy) {
+      for (int dx = -static_cast<int>(reach); dx <= static_cast<int>(reach); ++dx) {
+        if (static_cast<float>(dx * dx + dy * dy) > reach * reach) continue;
+        const Color c = picture.At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
+        off += Near(c, Color::magenta, 0.05f) ? 0 : 1;
+      }
+    }
+    EXPECT_EQ(off, 0) << "disc at " << place;
+  }
+}
+
 TEST_P(GameViewTest, EverySpriteOfTheInterfaceHasItsShape) {
   struct Case {
     const char* sprite;
