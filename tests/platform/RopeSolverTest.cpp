@@ -125,6 +125,30 @@ TEST_F(RopeSolverTest, LongRopeHangingFromItsStartDoesNotStretch) {
   EXPECT_LT(p.back().y, 12.0f - 7.5f);  // hangs straight down
 }
 
+// Two ropes fanning out of one hole toward the near edge, each longer than its gap: laid out, each
+// bulges outward, away from the other, so their coils do not lie over one another.
+TEST_F(RopeSolverTest, RopesFanningOutOfOneHoleBulgeAwayFromEachOther) {
+  const Vector3 hole{0, 0.05f, 0};
+  const Vector3 leftPin{-0.27f, 0.05f, -1.0f};
+  const Vector3 rightPin{0.27f, 0.05f, -1.0f};
+  Rope left = MakeRope(hole, leftPin, 2.0f);
+  Rope right = MakeRope(hole, rightPin, 2.0f);
+  RunSteps(1);
+  // Across the board from each rope's chord: how far its particles reach on either side.
+  auto reach = [](const Rope& rope, Vector3 pin, float sideSign) {
+    float most = 0.0f;
+    for (const Vector4& p : rope.actor->Positions()) {
+      const float along = p.z / pin.z;  // 0 at the hole, 1 at the pin
+      most = std::max(most, sideSign * (p.x - pin.x * along));
+    }
+    return most;
+  };
+  EXPECT_GT(reach(left, leftPin, -1.0f), 0.3f);   // out to the left
+  EXPECT_LT(reach(left, leftPin, +1.0f), 0.05f);  // not toward the other rope
+  EXPECT_GT(reach(right, rightPin, +1.0f), 0.3f);
+  EXPECT_LT(reach(right, rightPin, -1.0f), 0.05f);
+}
+
 TEST_F(RopeSolverTest, RopeLiesOnTheBoardAndComesToRest) {
   Rope rope = MakeRope({0, 0.5f, 0}, {1.5f, 0.5f, 0}, 3.0f);
   RunSteps(150);

@@ -358,6 +358,9 @@ Vector3 ArcPoint(Vector3 a, Vector3 b, float length, float u) {
   const Vector3 e = c > 1e-6f ? chord / c : Vector3::forward;
   Vector3 side = Vector3::Cross(Vector3::up, e);
   side = side.SqrMagnitude() > 1e-12f ? side.Normalized() : Vector3::right;
+  // Ropes fanning out of one hole each bulge to the side their chord leans to across the board
+  // (x), away from the fan's middle, so neighbours lie apart instead of coiled over one another.
+  if (side.x * e.x < -1e-4f) side = -side;
   const Vector3 middle = (a + b) * 0.5f;
   const Vector3 centre = middle - side * (rho * std::cos(theta));
   const float phi = -theta + 2.0f * theta * u;
