@@ -155,7 +155,7 @@ inline void ShiftUp(Float4 low, Float4 high, Float4& a, Float4& b) {
 
 // The segments from the last row of each lane to the first row of the next (odd chain
 // positions, as rows is even).
-void ProjectJoins(Rows p, int rows) {
+TETHLINE_HOT_CLONES void ProjectJoins(Rows p, int rows) {
   static_assert(Width == 2 * Lanes, "a row is two groups");
   const int i = (rows - 1) * Width;
   Float4 ax0 = Load(p.x + i), ay0 = Load(p.y + i), az0 = Load(p.z + i);
@@ -227,7 +227,7 @@ inline void TetherLanes(Float4& px, Float4& py, Float4& pz, Float4 free, Float4 
 }
 
 // Tethers over a rope's slots.
-void ProjectTethers(float* __restrict x, float* __restrict y, float* __restrict z, const float* __restrict w,
+TETHLINE_HOT_CLONES void ProjectTethers(float* __restrict x, float* __restrict y, float* __restrict z, const float* __restrict w,
                     const float* __restrict tether, const Anchors& anchors, int n) {
   for (int l = 0; l < n; l += Lanes) {
     const Float4 ox = Load(x + l), oy = Load(y + l), oz = Load(z + l);
@@ -290,7 +290,7 @@ struct Motion {
 };
 
 // The first sub-step's prediction, from the stored velocities.
-void Predict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
+TETHLINE_HOT_CLONES void Predict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
              float* __restrict py, float* __restrict pz, const float* __restrict vx, const float* __restrict vy,
              const float* __restrict vz, const float* __restrict w, const Motion& m, int n) {
   for (int l = 0; l < n; l += Lanes) {
@@ -310,7 +310,7 @@ void Predict(float* __restrict x, float* __restrict y, float* __restrict z, floa
 // then either the next sub-step's prediction (the velocities stay in registers) or, after the
 // last one, the velocities stored for the next step.
 template <bool PredictNext>
-void EndSubStep(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
+TETHLINE_HOT_CLONES void EndSubStep(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
                 float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
                 float* __restrict vz, const float* __restrict w, const Motion& m, int n) {
   for (int l = 0; l < n; l += Lanes) {
