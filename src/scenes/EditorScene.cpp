@@ -12,6 +12,7 @@
 #include "editor/EditorLevelGenerator.h"
 #include "level/EditorLevel.h"
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Color.h"
@@ -102,7 +103,8 @@ engine::Text& Label(GameObject& object, std::string text, float fontSize, Color 
 void BuildCanvas(engine::Scene& scene, EditorLevelGenerator& generator, const std::string& fileLabel) {
   scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
   GameObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace);
+  canvas.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace)
+      .SetReferenceResolution({engine::Screen::DefaultWidth, engine::Screen::DefaultHeight});
   constexpr Vector2 Top{0.5f, 1.0f};
   constexpr Vector2 Bottom{0.5f, 0.0f};
 

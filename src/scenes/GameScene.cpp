@@ -28,6 +28,7 @@
 #include "level/LevelManager.h"
 #include "level/Levels.h"
 #include "level/ObjectPool.h"
+#include "platform/core/Screen.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -144,10 +145,15 @@ void BuildGameScene(engine::Scene& scene) {
   camera.backgroundColor = {0.60f, 0.68f, 0.76f, 1};  // a cool slate round the warm board
 
   scene.CreateObject("EventSystem").AddComponent<engine::EventSystem>();
+  // The interface is laid out in the pixels of the portrait phone screen the game is made for and
+  // scaled to the screen it runs on.
+  const engine::Vector2 layoutScreen{engine::Screen::DefaultWidth, engine::Screen::DefaultHeight};
   GameObject& overlay = scene.CreateObject("Canvas");
-  overlay.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace);
+  overlay.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace).SetReferenceResolution(layoutScreen);
   GameObject& countCanvas = scene.CreateObject("HoleCountCanvas");
-  countCanvas.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace).SetSortingOrder(-1);
+  auto& counts = countCanvas.AddComponent<engine::Canvas>(engine::CanvasRenderMode::ScreenSpace);
+  counts.SetSortingOrder(-1);
+  counts.SetReferenceResolution(layoutScreen);
   assets.countTextCanvas = &countCanvas.GetTransform();
 
   GameObject& hubObject = scene.CreateObject("GameManager");

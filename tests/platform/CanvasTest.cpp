@@ -82,6 +82,44 @@ TEST_F(CanvasTest, AScreenSpaceCanvasIsTheScreenAndAnElementsPositionIsItsPixel)
   ExpectNear(label.AnchoredPosition(), {300 - 540, 700 - 960});
 }
 
+TEST_F(CanvasTest, WithAReferenceResolutionTheLayoutKeepsItsProportionsOnAnyScreen) {
+  Screen::SetSize(540, 960);
+  canvas.SetReferenceResolution({1080, 1920});
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.5f);
+  EXPECT_EQ(canvas.LocalRect(), (Rect{0, 0, 1080, 1920}));  // laid out in the reference's pixels
+
+  RectTransform& corner = Element("corner");
+  corner.SetAnchors({1, 1}, {1, 1});
+  corner.SetPivot({1, 1});
+  corner.SetSizeDelta({120, 80});
+  corner.SetAnchoredPosition({-20, -20});
+  Image& button = ImageElement("button");
+  button.GetGameObject().GetComponent<RectTransform>()->SetSizeDelta({200, 200});
+  engine.RunFrame();
+  ExpectNear(corner.ScreenRect(), {540 - 10 - 60, 960 - 10 - 40, 60, 40});
+  ExpectNear(button.GetGameObject().GetComponent<RectTransform>()->ScreenRect(), {220, 430, 100, 100});
+  // Presses and drawing are in screen pixels.
+  EXPECT_EQ(canvas.Raycast({225, 435}), &button.GetGameObject());
+  EXPECT_EQ(canvas.Raycast({215, 435}), nullptr);
+  std::vector<CanvasDrawItem> items;
+  canvas.CollectDrawItems(items);
+  ASSERT_EQ(items.size(), 1u);
+  ExpectNear(items[0].corners[0], {220, 430, 0});
+  ExpectNear(items[0].corners[2], {320, 530, 0});
+  // A label put at a camera's screen point still shows over it, at the scaled size.
+  RectTransform& label = Element("label");
+  label.GetTransform().SetPosition({300, 700, 12});
+  ExpectNear(label.ScreenRect(), {275, 675, 50, 50});
+
+  // A short screen takes the height's ratio; the wider rect keeps the corner at its edge.
+  Screen::SetSize(1080, 1440);
+  engine.RunFrame();
+  EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 0.75f);
+  EXPECT_EQ(canvas.LocalRect(), (Rect{0, 0, 1440, 1920}));
+  ExpectNear(corner.ScreenRect(), {1080 - 15 - 90, 1440 - 15 - 60, 90, 60});
+  ExpectNear(button.GetGameObject().GetComponent<RectTransform>()->ScreenRect(), {465, 645, 150, 150});
+}
+
 TEST_F(CanvasTest, AnchoredPositionIsMeasuredFromThePointTheAnchorsPick) {
   struct Case {
     const char* name;

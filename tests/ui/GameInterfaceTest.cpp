@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,17 @@ TEST(GameInterfaceTest, TheLayoutHoldsAtEveryPortraitSize) {
     const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
     const Rect whole{0, 0, w, h};
     const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height) + " ";
+    // Laid out for 1080x1920 and scaled by the smaller ratio, so a short or small screen keeps the
+    // proportions; the anchors keep each piece at its edge.
+    const float k = std::min(w / 1080.0f, h / 1920.0f);
+    auto near = [](Vector2 a, Vector2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
 
-    EXPECT_EQ(ScreenCentre(UiObject("Canvas/StartUI/SettingsButton")), (Vector2{120, h - 120})) << at;
-    EXPECT_EQ(ScreenCentre(UiObject("Canvas/InGameUI/RestartButton")), (Vector2{120, h - 120})) << at;
-    EXPECT_EQ(ScreenCentre(UiObject("Canvas/MoneyUI")), (Vector2{w - 170, h - 120})) << at;
-    EXPECT_EQ(ScreenCentre(UiObject("Canvas/StartUI/StartButton")), (Vector2{w / 2, 230})) << at;
-    EXPECT_EQ(ScreenCentre(UiObject("Canvas/SettingsUI/Window")), (Vector2{w / 2, h / 2})) << at;
+    EXPECT_PRED2(near, ScreenCentre(UiObject("Canvas/StartUI/SettingsButton")), (Vector2{120 * k, h - 120 * k})) << at;
+    EXPECT_PRED2(near, ScreenCentre(UiObject("Canvas/InGameUI/RestartButton")), (Vector2{120 * k, h - 120 * k})) << at;
+    EXPECT_PRED2(near, ScreenCentre(UiObject("Canvas/MoneyUI")), (Vector2{w - 170 * k, h - 120 * k})) << at;
+    EXPECT_PRED2(near, ScreenCentre(UiObject("Canvas/StartUI/StartButton")), (Vector2{w / 2, 230 * k})) << at;
+    EXPECT_NEAR(On("StartUI/StartButton").width, 620 * k, 0.01f) << at;
+    EXPECT_PRED2(near, ScreenCentre(UiObject("Canvas/SettingsUI/Window")), (Vector2{w / 2, h / 2})) << at;
     EXPECT_EQ(On("StartUI"), whole) << at;
 
     for (const auto& shown : Screens) {

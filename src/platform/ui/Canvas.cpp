@@ -115,14 +115,25 @@ bool Canvas::IsRoot() const {
   return true;
 }
 
+void Canvas::SetReferenceResolution(Vector2 size) {
+  _reference = size;
+  Refresh();
+}
+
 void Canvas::Refresh() {
   if (_mode != CanvasRenderMode::ScreenSpace || !IsRoot()) return;
   Transform& t = GetTransform();
+  const Vector2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  _scale = 1.0f;
+  if (_reference.x > 0.0f && _reference.y > 0.0f && screen.x > 0.0f && screen.y > 0.0f) {
+    _scale = std::min(screen.x / _reference.x, screen.y / _reference.y);
+  }
+  const Vector3 scale{_scale, _scale, _scale};
   if (!(t.Position() == Vector3::zero)) t.SetPosition(Vector3::zero);
   if (!Quaternion::ExactlyEqual(t.Rotation(), Quaternion::identity)) t.SetRotation(Quaternion::identity);
-  if (!(t.LocalScale() == Vector3::one)) t.SetLocalScale(Vector3::one);
+  if (!(t.LocalScale() == scale)) t.SetLocalScale(scale);
 
-  const Vector2 now{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  const Vector2 now{screen.x / _scale, screen.y / _scale};
   if (now == _size) return;
   const Rect before = LocalRect();
   _size = now;
@@ -132,7 +143,9 @@ void Canvas::Refresh() {
 template <class Visit>
 void Canvas::Walk(Visit&& visit) {
   Node root;
-  root.toCanvas = _mode == CanvasRenderMode::ScreenSpace ? Matrix4x4::identity : GetTransform().LocalToWorldMatrix();
+  root.toCanvas = _mode == CanvasRenderMode::ScreenSpace ? Matrix4x4::TRS(Vector3::zero, Quaternion::identity,
+                                                                          Vector3{_scale, _scale, _scale})
+                                                       : GetTransform().LocalToWorldMatrix();
   root.rect = LocalRect();
   root.group = CanvasGroup::At(GetGameObject());
   const auto* graphic = GetGameObject().GetComponent<Graphic>();

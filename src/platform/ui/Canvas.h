@@ -6,10 +6,13 @@
 //   ScreenSpace  the canvas is the screen: its rect is (0, 0) .. (Screen::Width, Screen::Height)
 //                in pixels, y up. At every Refresh (each frame in its Update, and before every
 //                routing and drawing pass) the canvas puts its object back at the world origin,
-//                unrotated and unscaled, so an element's world position is its screen point in
-//                pixels: a label put at a camera's world-to-screen point shows over that world
-//                point. Keep such a canvas at the scene root. When the screen's size changes, the
-//                layout follows at the next Refresh; until then everything keeps the old size.
+//                unrotated and at its scale factor, so an element's world position is its screen
+//                point in pixels: a label put at a camera's world-to-screen point shows over that
+//                world point. Keep such a canvas at the scene root. When the screen's size changes,
+//                the layout follows at the next Refresh; until then everything keeps the old size.
+//                With a reference resolution the interface keeps its proportions on any screen:
+//                the canvas's units are the reference's pixels, scaled by the smaller of the
+//                screen's width and height ratios to it (the rect is the screen in those units).
 //   WorldSpace   placed in the 3D world by its object's Transform (a disc of slices lying on the
 //                board); drawn with world transforms and not hit by presses.
 // Canvases draw in increasing sorting order (equal orders: the one made first draws first);
@@ -22,6 +25,8 @@
 //   Canvas(mode)                     AddComponent<Canvas>(CanvasRenderMode::WorldSpace) for a world one
 //   RenderMode(), SetRenderMode(mode)
 //   SortingOrder(), SetSortingOrder(order)
+//   SetReferenceResolution(size)     a screen-space layout made for `size` pixels ({0, 0}: none)
+//   ScaleFactor()                    screen pixels per canvas unit (1 without a reference)
 //   LocalRect()                      the rect its children are laid out in
 //   Refresh()                        follows the screen's size and pins a screen-space canvas
 //   CollectDrawItems(out)            its elements in drawing order (out is cleared first)
@@ -52,6 +57,8 @@ class Canvas final : public Component {
   int SortingOrder() const { return _sortingOrder; }
   void SetSortingOrder(int order) { _sortingOrder = order; }
 
+  void SetReferenceResolution(Vector2 size);
+  float ScaleFactor() const { return _scale; }
   Rect LocalRect() const;
   void Refresh();
   void CollectDrawItems(std::vector<CanvasDrawItem>& out);
@@ -72,7 +79,9 @@ class Canvas final : public Component {
 
   CanvasRenderMode _mode = CanvasRenderMode::ScreenSpace;
   int _sortingOrder = 0;
-  Vector2 _size;              // screen size the layout was made for
+  Vector2 _size;              // screen size the layout was made for, in canvas units
+  Vector2 _reference{0.0f, 0.0f};
+  float _scale = 1.0f;
   std::uint64_t _serial = 0;  // creation order, for equal sorting orders
   bool _registered = false;
   ChildParts _children;
