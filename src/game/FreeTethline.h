@@ -40,6 +40,7 @@ class FreeTethline final : public TethlinePoint, public ILevelObject {
 
   engine::GameObject* GetBasePin() const;
   bool IsBaseTargeted() const { return _isBaseTargeted; }
+  bool IsFullyConnected() const override { return IsTargeted() && _isBaseTargeted; }
   TargetHole* GetBaseTargetHole() const;
 
  protected:

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
-#include "game/FreeTethline.h"
 #include "game/Pole.h"
 #include "game/RopeManager.h"
 #include "game/TethlinePoint.h"
@@ -174,13 +173,6 @@ engine::Task<> GameController::RunWatcher() {
   }
 }
 
-bool GameController::FullyConnected(const TethlinePoint& rope) const {
-  if (!rope.IsTargeted()) return false;
-  if (!rope.IsFreeRope()) return true;
-  const auto* free = dynamic_cast<const FreeTethline*>(&rope);
-  return free == nullptr || free->IsBaseTargeted();
-}
-
 void GameController::Pass() { RunPass(true); }
 
 void GameController::PassBruteForce() { RunPass(false); }
@@ -228,8 +220,8 @@ void GameController::ExaminePair(TethlinePoint& held, int i, int j) {
   TethlinePoint* b = _tethlines[static_cast<std::size_t>(kb)].Get();
   if (a == nullptr || b == nullptr) return;
 
-  const bool bConnected = a->IsFreeRope() ? b->IsTargeted() : FullyConnected(*b);
-  _targetControl = !FullyConnected(*a) && bConnected;
+  const bool bConnected = a->IsFreeRope() ? b->IsTargeted() : b->IsFullyConnected();
+  _targetControl = !a->IsFullyConnected() && bConnected;
   if (!_targetControl) return;
 
   _firstPointDistance = DistanceXZ(pi, a->GetRopeEndPosition());

@@ -58,7 +58,6 @@ class GameController final : public engine::Component {
   void RunPass(bool useGrid);
   void ExaminePair(TethlinePoint& held, int i, int j);
   int IndexOf(const engine::RopeActor* rope) const;  // -1 for a rope not registered
-  bool FullyConnected(const TethlinePoint& rope) const;
 
   // Parallel to _ropes; a rope's states sit at its index (the tables keyed by rope actor).
   std::vector<engine::Ref<engine::RopeActor>> _ropes;

@@ -233,8 +233,7 @@ bool RopeManager::ControlRopes() const {
   for (const auto& ref : Tethlines()) {
     const TethlinePoint* rope = ref.Get();
     if (rope == nullptr) continue;
-    if (!rope->IsTargeted()) return false;
-    if (const auto* free = dynamic_cast<const FreeTethline*>(rope); free != nullptr && !free->IsBaseTargeted()) return false;
+    if (!rope->IsFullyConnected()) return false;
     if (rope->ObstacleCollided() || rope->Collided()) return false;
   }
   return true;

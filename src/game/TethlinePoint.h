@@ -86,6 +86,8 @@ class TethlinePoint : public engine::Component, public IPoolObject {
   bool Collided() const { return _collided; }
   bool ObstacleCollided() const { return _obstacleCollided; }
   bool IsTargeted() const { return _isTargeted; }
+  // Every pin of the rope sits in a hole (a free rope has two).
+  virtual bool IsFullyConnected() const { return _isTargeted; }
 
   engine::GameObject* Pin() const;
   void SetPin(engine::GameObject* pinObject);
