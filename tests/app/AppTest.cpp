@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,19 +24,13 @@
 #include "platform/settings/DataFolder.h"
 #include "scenes/EditorScene.h"
 #include "scenes/GameScene.h"
+#include "support/FileBytes.h"
 #include "TempFolder.h"
 
 namespace engine {
 namespace {
 
 constexpr Color Background{0.1f, 0.2f, 0.6f, 1.0f};
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool HeadlessGlAvailable(std::string& reason) {
   return HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) != nullptr;
@@ -129,9 +122,9 @@ TEST_F(AppTest, AHeadlessRunKeepsSettingsAnalyticsAndItsLastPicture) {
 
   EXPECT_EQ(frames, 15);
   EXPECT_EQ(Screen::Width(), Screen::DefaultWidth) << "the screen size is put back";
-  const std::string prefs = ReadFile(folder.Path() / "data" / "prefs.json");
+  const std::string prefs = ReadBytes(folder.Path() / "data" / "prefs.json");
   EXPECT_NE(prefs.find("\"runs\""), std::string::npos) << prefs;
-  const std::string analytics = ReadFile(folder.Path() / "data" / "analytics.jsonl");
+  const std::string analytics = ReadBytes(folder.Path() / "data" / "analytics.jsonl");
   EXPECT_NE(analytics.find("\"event\":\"level_started\",\"level\":4"), std::string::npos) << analytics;
   Analytics::LevelStarted(9);
   EXPECT_EQ(recording->entries, (std::vector<RecordingAnalytics::Entry>{{AnalyticsEvent::LevelStarted, 9}}))
@@ -403,7 +396,7 @@ TEST_F(AppTest, TheEditorHandsItsLevelToTheGameAndLeavesThePlayersDataAlone) {
   const std::string handedOver = stored.GetString("TestLevelData");
   EXPECT_NE(handedOver.find("\"levelTime\":20.0"), std::string::npos) << handedOver;
   EXPECT_NE(handedOver.find("\"prefabName\":\"Pole\""), std::string::npos) << handedOver;
-  EXPECT_NE(ReadFile(editorData / "analytics.jsonl").find("\"event\":\"level_started\",\"level\":1"), std::string::npos)
+  EXPECT_NE(ReadBytes(editorData / "analytics.jsonl").find("\"event\":\"level_started\",\"level\":1"), std::string::npos)
       << "the game set the level up";
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "tethline" / "prefs.json")) << "the player's settings are untouched";
   EXPECT_TRUE(log.Contains(LogLevel::Info, "TargetHole(Clone)")) << "the editor previewed the level first";

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,19 +11,13 @@
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "scenes/GameScene.h"
+#include "support/FileBytes.h"
 #include "support/GameWorld.h"
 #include "support/HubScene.h"
 #include "TempFolder.h"
 
 namespace engine {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(ScriptPlayerTest, ReadsEveryKindOfStep) {
   std::string error;
@@ -102,10 +95,10 @@ TEST(ScriptPlayerTest, AScriptWinsAFixtureLevelThroughTapsAndDrags) {
   LogCapture quiet;
   ASSERT_EQ(App::Main(6, argv, game), 0);
 
-  const std::string prefs = ReadFile(folder.Path() / "data" / "prefs.json");
+  const std::string prefs = ReadBytes(folder.Path() / "data" / "prefs.json");
   EXPECT_NE(prefs.find("\\\"currentLevelNumber\\\":1"), std::string::npos) << prefs;
   EXPECT_NE(prefs.find("\\\"currentMoney\\\":30"), std::string::npos) << prefs;
-  const std::string analytics = ReadFile(folder.Path() / "data" / "analytics.jsonl");
+  const std::string analytics = ReadBytes(folder.Path() / "data" / "analytics.jsonl");
   EXPECT_NE(analytics.find("{\"event\":\"level_started\",\"level\":1,"), std::string::npos) << analytics;
   EXPECT_NE(analytics.find("{\"event\":\"level_completed\",\"level\":1,"), std::string::npos) << analytics;
 }

@@ -30,6 +30,8 @@ using testing::FreeRope;
 using testing::GameWorld;
 using testing::GameWorldOptions;
 using testing::ObstacleAt;
+using testing::OneLevel;
+using testing::PinOf;
 using testing::PoleAt;
 using testing::Source;
 using testing::Target;
@@ -50,14 +52,6 @@ TargetHole* HoleAt(float x, float z) {
     if (std::abs(p.x - x) < 0.01f && std::abs(p.z - z) < 0.01f) return h;
   }
   return nullptr;
-}
-
-Vector3 PinOf(const TethlinePoint& rope) { return rope.Pin()->GetTransform().Position(); }
-
-GameWorldOptions OneLevel(const std::string& board) {
-  GameWorldOptions options;
-  options.levels = {board};
-  return options;
 }
 
 TEST(RopePlayTest, ARopeIsConnectedByPointerInputAlone) {

@@ -25,6 +25,8 @@ using testing::FreeRope;
 using testing::GameWorld;
 using testing::GameWorldOptions;
 using testing::ObstacleAt;
+using testing::OneLevel;
+using testing::PinOf;
 using testing::PoleAt;
 using testing::Source;
 using testing::Target;
@@ -36,14 +38,6 @@ std::vector<TethlinePoint*> RopesOf(ColorType color) {
     if (r->GetRopeColor() == color) out.push_back(r);
   }
   return out;
-}
-
-Vector3 PinOf(const TethlinePoint& rope) { return rope.Pin()->GetTransform().Position(); }
-
-GameWorldOptions OneLevel(const std::string& board) {
-  GameWorldOptions options;
-  options.levels = {board};
-  return options;
 }
 
 bool Won(GameWorld& world) {

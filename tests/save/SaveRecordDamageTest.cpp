@@ -6,12 +6,11 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "save/DataManager.h"
+#include "support/FileBytes.h"
 #include "support/HubScene.h"
 #include "ui/StartUI.h"
 
@@ -24,15 +23,8 @@ using engine::LogLevel;
 using testing::HubOptions;
 using testing::HubScene;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using engine::ReadBytes;
+using engine::WriteBytes;
 
 GameData StoredRecord(engine::StoredSettings& stored) {
   GameData data;

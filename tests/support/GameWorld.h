@@ -9,10 +9,12 @@
 
 #include "flow/GameManager.h"
 #include "flow/MainStateMachine.h"
+#include "game/TethlinePoint.h"
 #include "level/Levels.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/scene/GameObject.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "scenes/GameScene.h"
@@ -57,6 +59,16 @@ struct GameWorldOptions {
   int savedLevel = 0;
   bool tutorialsClosed = true;      // tests of the pieces run without tutorial locks unless asked
 };
+
+// A catalogue of one level: the board given.
+inline GameWorldOptions OneLevel(const std::string& board) {
+  GameWorldOptions options;
+  options.levels = {board};
+  return options;
+}
+
+// Where a rope's pin is in the world.
+inline engine::Vector3 PinOf(const TethlinePoint& rope) { return rope.Pin()->GetTransform().Position(); }
 
 class GameWorld {
  public:

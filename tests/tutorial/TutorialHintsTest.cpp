@@ -30,6 +30,7 @@ using testing::HintShown;
 using testing::HintText;
 using testing::ObstacleAt;
 using testing::Pickable;
+using testing::PinOf;
 using testing::ScreenOf;
 using testing::Source;
 using testing::Target;
@@ -58,8 +59,6 @@ TethlinePoint& RopeOf(ColorType color, int nth = 0) {
   }
   return *found.at(static_cast<std::size_t>(nth));
 }
-
-Vector3 PinOf(const TethlinePoint& rope) { return rope.Pin()->GetTransform().Position(); }
 
 // What the save record holds as stored, not as the data manager keeps it.
 bool Saved(GameWorld& world, const std::string& member) {

@@ -1,0 +1,25 @@
+#pragma once
+// Whole files as bytes, for tests that damage, write or inspect what the game keeps on disk.
+//
+//   ReadBytes(file)           everything in the file ("" when it cannot be read)
+//   WriteBytes(file, bytes)   the file made to hold exactly these bytes
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace engine
