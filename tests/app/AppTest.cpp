@@ -14,6 +14,7 @@
 #include "app/HeadlessGlContext.h"
 #include "app/ScriptPlayer.h"
 #include "app/SceneRenderer.h"
+#include "app/TethlineGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/loop/Engine.h"
@@ -377,13 +378,7 @@ TEST_F(AppTest, TheEditorHandsItsLevelToTheGameAndLeavesThePlayersDataAlone) {
   const std::filesystem::path script = folder.Path() / "play.json";
   std::ofstream(script) << R"({"steps":[{"at":0.2,"key":"Enter"},{"at":0.6,"quit":{}}]})";
 
-  App::Game game;
-  game.scenes = [](Engine& engine) {
-    tethline::RegisterGameScene(engine);
-    engine.LoadScene(tethline::GameSceneBuildIndex);
-  };
-  game.scripts = ScriptPlayer::Loader();
-  game.editor = tethline::EditorProgram;
+  const App::Game game = TethlineGame();
   const std::string levelArg = level.string();
   const std::string scriptArg = script.string();
   const char* argv[] = {"tethline", "--editor", levelArg.c_str(), "--headless", "--script", scriptArg.c_str()};

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/TethlineGame.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
-#include "scenes/GameScene.h"
 #include "support/FileBytes.h"
 #include "support/GameWorld.h"
 #include "support/HubScene.h"
@@ -86,12 +86,7 @@ TEST(ScriptPlayerTest, AScriptWinsAFixtureLevelThroughTapsAndDrags) {
   const std::string data = (folder.Path() / "data").string();
   const std::string file = script.string();
   const char* argv[] = {"tethline", "--headless", "--script", file.c_str(), "--data-dir", data.c_str()};
-  App::Game game;
-  game.scenes = [](Engine& engine) {
-    tethline::RegisterGameScene(engine);
-    engine.LoadScene(tethline::GameSceneBuildIndex);
-  };
-  game.scripts = ScriptPlayer::Loader();
+  const App::Game game = TethlineGame();
   LogCapture quiet;
   ASSERT_EQ(App::Main(6, argv, game), 0);
 
@@ -112,12 +107,7 @@ TEST(ScriptPlayerTest, TappingAHiddenButtonFailsTheRun) {
   const std::string data = (folder.Path() / "data").string();
   const std::string file = script.string();
   const char* argv[] = {"tethline", "--headless", "--script", file.c_str(), "--data-dir", data.c_str()};
-  App::Game game;
-  game.scenes = [](Engine& engine) {
-    tethline::RegisterGameScene(engine);
-    engine.LoadScene(tethline::GameSceneBuildIndex);
-  };
-  game.scripts = ScriptPlayer::Loader();
+  const App::Game game = TethlineGame();
   LogCapture capture;
   EXPECT_EQ(App::Main(6, argv, game), 1);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "the \"continue\" button is not shown"));

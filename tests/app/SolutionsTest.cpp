@@ -24,6 +24,7 @@
 
 #include "app/App.h"
 #include "app/ScriptPlayer.h"
+#include "app/TethlineGame.h"
 #include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
@@ -299,10 +300,7 @@ Playthrough Play(const Solution& solution, const std::filesystem::path& dataFold
   });
   app.SetBeforeFrame([&referee](App& running) { referee.Observe(running); });
   LogCapture capture;
-  result.exitCode = app.Run([](Engine& engine) {
-    tethline::RegisterGameScene(engine);
-    engine.LoadScene(tethline::GameSceneBuildIndex);
-  });
+  result.exitCode = app.Run(TethlineGame().scenes);
   for (const LogEntry& entry : capture.Entries()) {
     if (entry.level == LogLevel::Error) result.errors += "  " + entry.text + "\n";
   }
