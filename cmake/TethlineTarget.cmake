@@ -49,7 +49,7 @@ function(tethline_subsystem name)
   set_property(GLOBAL APPEND PROPERTY TETHLINE_BUILT_SUBSYSTEMS tethline_${name})
 endfunction()
 
-# The subsystems call one another (the design's managers reach each other through the hub), so
+# The subsystems call one another (every manager reaches the others through the hub, GameManager::Instance), so
 # they are linked as one group the linker rescans until nothing is left unresolved:
 # tethline_subsystems stands for all of them.
 function(tethline_link_subsystems)

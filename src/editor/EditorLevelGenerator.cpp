@@ -96,8 +96,8 @@ engine::GameObject* EditorLevelGenerator::CreateVisualObject(EditorLevel::LevelO
   return CreateObject(data);
 }
 
-// The original editor hands over before the scene's first frame of play; this program previews
-// first, so the same steps run when the player presses play.
+// Hands the previewed level to the game scene: it is stored as the test level, tutorials are
+// switched off, and the game scene is loaded at the end of this frame, where the hub takes it over.
 void EditorLevelGenerator::Play() {
   if (!currentLevel) return;
   engine::Engine& running = engine::Engine::Get();
