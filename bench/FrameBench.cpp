@@ -152,23 +152,25 @@ void BM_FrameWhileDraggingAcrossRopes(benchmark::State& state) {
   constexpr int SweepFrames = 90;  // 3 s from one end to the other
   int frame = 0;
   int heldFrames = 0, crossingFrames = 0;
-  auto sweep = [&world, &frame, &heldFrames, &crossingFrames, held] {
+  // Allocations of the frames themselves (the timing loop's own bookkeeping allocates now and then).
+  const bool counting = tethline_bench_heap_allocations != nullptr;
+  std::size_t allocations = 0;
+  auto sweep = [&world, &frame, &heldFrames, &crossingFrames, &allocations, counting, held] {
     const float phase = static_cast<float>(frame % (2 * SweepFrames)) / SweepFrames;
     const float x = SweepLeft + (SweepRight - SweepLeft) * (phase <= 1.0f ? phase : 2.0f - phase);
     const float z = SweepZ + 0.4f * std::sin(static_cast<float>(frame) * 0.07f);
     engine::Input::MovePointer(testing::GameWorld::FingerFor(x, z));
+    const std::size_t before = counting ? tethline_bench_heap_allocations() : 0;
     world.engine.RunFrame(1.0f / 30.0f);
+    allocations += counting ? tethline_bench_heap_allocations() - before : 0;
     heldFrames += world.hub->ropeManager->GetCurrentRope() == held ? 1 : 0;
     crossingFrames += held->Collided() ? 1 : 0;
     ++frame;
   };
   for (int i = 0; i < 4 * SweepFrames; ++i) sweep();  // warm-up: two full sweeps there and back
   heldFrames = crossingFrames = 0;
-
-  const bool counting = tethline_bench_heap_allocations != nullptr;
-  const std::size_t allocationsBefore = counting ? tethline_bench_heap_allocations() : 0;
+  allocations = 0;
   for (auto _ : state) sweep();
-  const std::size_t allocations = counting ? tethline_bench_heap_allocations() - allocationsBefore : 0;
 
   state.counters["level_index"] = shipped.heaviest;
   state.counters["ropes"] = shipped.ropes;

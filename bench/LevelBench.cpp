@@ -38,15 +38,17 @@ void BM_LevelBuildAndClear(benchmark::State& state) {
   testing::GameWorld world(options);
   LevelManager& levels = *world.hub->levelManager;
   for (int i = 0; i < 3; ++i) levels.SetUpLevel();  // warm-up: the pools have grown to what the level needs
-  const std::size_t objectsBefore = engine::Object::LiveCount();
+  // Allocations over builds of their own, outside the timing loop (its bookkeeping allocates).
   const bool counting = tethline_bench_heap_allocations != nullptr;
+  constexpr int CountedBuilds = 20;
   const std::size_t allocationsBefore = counting ? tethline_bench_heap_allocations() : 0;
-  for (auto _ : state) levels.SetUpLevel();
+  for (int i = 0; i < CountedBuilds; ++i) levels.SetUpLevel();
   const std::size_t allocations = counting ? tethline_bench_heap_allocations() - allocationsBefore : 0;
+  const std::size_t objectsBefore = engine::Object::LiveCount();
+  for (auto _ : state) levels.SetUpLevel();
   state.counters["records"] = static_cast<double>(levels.CurrentLevel().levelObjects.size());
   state.counters["objects_made"] = static_cast<double>(engine::Object::LiveCount() - objectsBefore);
-  state.counters["allocations_per_build"] =
-      counting ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : -1.0;
+  state.counters["allocations_per_build"] = counting ? static_cast<double>(allocations) / CountedBuilds : -1.0;
 }
 BENCHMARK(BM_LevelBuildAndClear)->Unit(benchmark::kMicrosecond);
 

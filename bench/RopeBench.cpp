@@ -1,11 +1,27 @@
 // The rope solver against Box2D's b2Rope and Bullet's soft-body rope on the same ropes: ns per
-// particle per sub-step and the stretch left (polyline length over rest length, minus one), on
-// free ropes hanging from their start and on a rope draped over two capsules and a box; then a
-// level-sized scene of ours in µs per 0.02 s physics step with its allocations per step.
+// particle per sub-step, the stretch a copy of the rope is left with after 10 s of simulated
+// time (polyline length over rest length, minus one) and the heap allocations per step, on free
+// ropes hanging from their start and on a rope draped over two capsules and a box; then a
+// level-sized scene of ours. After the run a table sets our figures beside each peer's.
 //
-// Equal budgets: every solver takes 16 sub-steps of one constraint iteration per 0.02 s step.
-// Box2D is 2D and does not collide, so it runs the free ropes only; its bending pass runs too
-// (stiffness 0). "distance only" is our step without tethers and board, the work b2Rope does.
+// The race is fair: every solver does the same work per 0.02 s step.
+//   - 16 sub-steps of one constraint iteration each. Box2D's b2Rope::Step(dt, iterations) is one
+//     step of `iterations` passes, so it is called 16 times with dt = 0.02 / 16 and 1 iteration;
+//     Bullet's world takes 16 steps of 0.02 / 16 with one position iteration.
+//   - No bending pass for Box2D: b2Rope picks its bending pass by the tuning's model, one branch
+//     per named model, and a value past the named ones runs none, its cheapest setting for a
+//     rope with no bending stiffness (a bending model at stiffness 0 still pays an atan2 and two
+//     divisions per particle per pass that change nothing).
+//   - The same damping: 2 per second. Ours keeps 1 - 2 h of the velocity per sub-step of length
+//     h, b2Rope exp(-2 h), Bullet 1 - kDP with kDP = 2 h.
+//   - "distance only" is our step without tethers and board, the work b2Rope does (gravity,
+//     damping, one distance pass, the velocities); "full" adds the tethers and the board.
+//     Box2D is 2D and does not collide, so it runs the free ropes only.
+//   - Stretch is read on a copy of each rope after 500 steps, not at the end of the timing loop,
+//     whose length depends on the machine.
+//   - Allocations count every malloc of the program (HeapCount.cpp), so the peers' own
+//     allocators are seen as ours are.
+// Run it pinned to one core: taskset -c N build/release/bench/tethline_bench --benchmark_filter=Rope
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_draw.h>
@@ -16,14 +32,15 @@
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
-#include <new>
+#include <string>
 #include <vector>
 
+#include "Summary.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -32,28 +49,7 @@
 #include "platform/rope/RopeCursor.h"
 #include "platform/rope/RopeSolver.h"
 
-// Counts every heap allocation of the program, so a benchmark can show there are none per step.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-
-// Kept out of line so the compiler does not pair the replaced operators with malloc and free.
-__attribute__((noinline)) void* Obtain(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-// Other benchmark files of this program read the count through this.
-extern "C" std::size_t tethline_bench_heap_allocations() { return g_allocations.load(); }
-
-void* operator new(std::size_t size) { return Obtain(size); }
-void* operator new[](std::size_t size) { return Obtain(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+extern "C" std::size_t tethline_bench_heap_allocations() __attribute__((weak));
 
 namespace {
 
@@ -61,25 +57,52 @@ using namespace engine;
 
 constexpr float StepSeconds = 0.02f;
 constexpr int SubSteps = 16;
+constexpr float SubStepSeconds = StepSeconds / SubSteps;
+constexpr float Damping = 2.0f;  // per second, for every solver
 constexpr float Spacing = 0.05f;
 constexpr float Height = 100.0f;  // free ropes hang far above the board
+constexpr int WarmUpSteps = 50;
+constexpr int StretchSteps = 500;  // 10 s
 
-void Report(benchmark::State& state, int particles, double stretch, std::size_t allocations = 0) {
-  const double subSteps = static_cast<double>(state.iterations()) * SubSteps * particles;
-  state.counters["ns_per_particle_substep"] = benchmark::Counter(
-      subSteps * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["stretch_percent"] = stretch * 100.0;
-  state.counters["allocations_per_step"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+constexpr int CountedSteps = 100;
+
+// Heap allocations per step, over CountedSteps steps taken outside the timing loop (the loop's
+// own bookkeeping allocates now and then); -1 when the program does not count them.
+double AllocationsPerStep(const std::function<void()>& step) {
+  if (tethline_bench_heap_allocations == nullptr) return -1.0;
+  const std::size_t before = tethline_bench_heap_allocations();
+  for (int i = 0; i < CountedSteps; ++i) step();
+  return static_cast<double>(tethline_bench_heap_allocations() - before) / CountedSteps;
 }
 
-// Ours: a rope of n particles attached at its start, laid out horizontally, falling free.
+// The stretch of a copy of the rope after StretchSteps steps, measured once per rope and kept:
+// the benchmark function runs several times while the library sizes its loop.
+double StretchOnce(const std::string& key, const std::function<double()>& measure) {
+  static std::map<std::string, double> measured;
+  const auto it = measured.find(key);
+  if (it != measured.end()) return it->second;
+  return measured[key] = measure();
+}
+
+void Report(benchmark::State& state, int particles, double stretch, double allocations) {
+  const double work = static_cast<double>(state.iterations()) * SubSteps * particles;
+  state.counters["ns_per_particle_substep"] =
+      benchmark::Counter(work * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["stretch_percent"] = stretch * 100.0;
+  if (allocations >= 0) state.counters["allocations_per_step"] = allocations;
+}
+
+// Ours: ropes under one solver, whole steps through the solver as the engine's hook takes them.
 struct OurScene {
   Engine engine;
   GameObject& root = engine.ActiveScene().CreateObject("level");
   RopeSolver& solver = root.AddComponent<RopeSolver>();
   std::vector<RopeActor*> ropes;
 
+  OurScene() {
+    solver.substeps = SubSteps;
+    solver.damping = Damping;
+  }
   RopeActor& AddRope(Vector3 start, Vector3 end, float length, bool attachEnd) {
     Scene& scene = engine.ActiveScene();
     GameObject& ball = scene.CreateObject("ball", &root.GetTransform());
@@ -100,67 +123,106 @@ struct OurScene {
     return actor;
   }
   void Join() { engine.RunFrame(StepSeconds); }  // ropes join in the first physics step
+  void Steps(int steps) {
+    for (int i = 0; i < steps; ++i) solver.Step(StepSeconds);
+  }
 };
 
 double Stretch(const RopeActor& rope) { return rope.CalculateLength() / rope.RestLength() - 1.0; }
 
+// A rope of n particles attached at its start, laid out horizontally, falling free.
+struct OurFreeRope : OurScene {
+  RopeActor& rope;
+  OurFreeRope(int n, bool full)
+      : rope(AddRope({0, Height, 0}, {Spacing * static_cast<float>(n - 1), Height, 0}, Spacing * static_cast<float>(n - 1),
+                     false)) {
+    solver.tethers = full;
+    solver.groundPlane = full;
+    Join();
+  }
+};
+
 void BM_RopeOursFree(benchmark::State& state, bool full) {
   const int n = static_cast<int>(state.range(0));
-  OurScene scene;
-  scene.solver.substeps = SubSteps;
-  scene.solver.tethers = full;
-  scene.solver.groundPlane = full;
-  const float length = Spacing * static_cast<float>(n - 1);
-  RopeActor& rope = scene.AddRope({0, Height, 0}, {length, Height, 0}, length, false);
-  scene.Join();
-  for (int i = 0; i < 50; ++i) scene.solver.Step(StepSeconds);
-  const std::size_t before = g_allocations.load();
+  const double stretch = StretchOnce((full ? "full/" : "distance/") + std::to_string(n), [&] {
+    OurFreeRope copy(n, full);
+    copy.Steps(StretchSteps);
+    return Stretch(copy.rope);
+  });
+  OurFreeRope scene(n, full);
+  scene.Steps(WarmUpSteps);
+  const double allocations = AllocationsPerStep([&] { scene.solver.Step(StepSeconds); });
   for (auto _ : state) scene.solver.Step(StepSeconds);
-  Report(state, rope.ParticleCount(), Stretch(rope), g_allocations.load() - before);
+  Report(state, scene.rope.ParticleCount(), stretch, allocations);
 }
 BENCHMARK_CAPTURE(BM_RopeOursFree, distance_only, false)->Arg(32)->Arg(64)->Arg(128)->Arg(1024);
 BENCHMARK_CAPTURE(BM_RopeOursFree, full, true)->Arg(32)->Arg(64)->Arg(128)->Arg(1024);
 
+// Box2D: the same rope, its start fixed (mass 0) at the anchor.
+struct Box2DRope {
+  // Past the named bending models: b2Rope::Step runs no bending pass (see the top of the file).
+  static constexpr auto NoBendingPass = static_cast<b2BendingModel>(b2_pbdTriangleBendingModel + 1);
+
+  b2Rope rope;
+  b2Vec2 anchor{0.0f, Height};
+
+  explicit Box2DRope(int n) {
+    std::vector<b2Vec2> vertices(static_cast<std::size_t>(n));
+    std::vector<float> masses(static_cast<std::size_t>(n), 1.0f);
+    for (int i = 0; i < n; ++i) vertices[static_cast<std::size_t>(i)].Set(Spacing * static_cast<float>(i), 0.0f);
+    masses[0] = 0.0f;
+    b2RopeDef def;
+    def.position = anchor;
+    def.vertices = vertices.data();
+    def.count = n;
+    def.masses = masses.data();
+    def.gravity.Set(0.0f, -9.81f);
+    def.tuning.stretchingModel = b2_pbdStretchingModel;
+    def.tuning.stretchStiffness = 1.0f;
+    def.tuning.bendingModel = NoBendingPass;
+    def.tuning.bendStiffness = 0.0f;
+    def.tuning.damping = Damping;
+    rope.Create(def);
+  }
+  void Step() {
+    for (int i = 0; i < SubSteps; ++i) rope.Step(SubStepSeconds, 1, anchor);
+  }
+  double Stretch(int n) const {
+    // The rope keeps its particles to itself; its drawing hands them out.
+    struct Collect : b2Draw {
+      std::vector<b2Vec2> points;
+      void DrawPolygon(const b2Vec2*, int32, const b2Color&) override {}
+      void DrawSolidPolygon(const b2Vec2*, int32, const b2Color&) override {}
+      void DrawCircle(const b2Vec2&, float, const b2Color&) override {}
+      void DrawSolidCircle(const b2Vec2&, float, const b2Vec2&, const b2Color&) override {}
+      void DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color&) override {
+        if (points.empty()) points.push_back(a);
+        points.push_back(b);
+      }
+      void DrawTransform(const b2Transform&) override {}
+      void DrawPoint(const b2Vec2&, float, const b2Color&) override {}
+    } draw;
+    rope.Draw(&draw);
+    double polyline = 0.0;
+    for (std::size_t i = 1; i < draw.points.size(); ++i) {
+      polyline += static_cast<double>((draw.points[i] - draw.points[i - 1]).Length());
+    }
+    return polyline / (Spacing * (n - 1)) - 1.0;
+  }
+};
+
 void BM_RopeBox2D(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  std::vector<b2Vec2> vertices(static_cast<std::size_t>(n));
-  std::vector<float> masses(static_cast<std::size_t>(n), 1.0f);
-  for (int i = 0; i < n; ++i) vertices[static_cast<std::size_t>(i)].Set(Spacing * static_cast<float>(i), 0.0f);
-  masses[0] = 0.0f;  // fixed start
-  b2RopeDef def;
-  def.position.Set(0.0f, Height);
-  def.vertices = vertices.data();
-  def.count = n;
-  def.masses = masses.data();
-  def.gravity.Set(0.0f, -9.81f);
-  def.tuning.stretchingModel = b2_pbdStretchingModel;
-  def.tuning.bendingModel = b2_pbdAngleBendingModel;
-  def.tuning.stretchStiffness = 1.0f;
-  def.tuning.bendStiffness = 0.0f;
-  def.tuning.damping = 0.1f;
-  b2Rope rope;
-  rope.Create(def);
-  const b2Vec2 anchor(0.0f, Height);
-  for (int i = 0; i < 50; ++i) rope.Step(StepSeconds, SubSteps, anchor);
-  for (auto _ : state) rope.Step(StepSeconds, SubSteps, anchor);
-  // The rope keeps its particles to itself; its drawing hands them out.
-  struct Collect : b2Draw {
-    std::vector<b2Vec2> points;
-    void DrawPolygon(const b2Vec2*, int32, const b2Color&) override {}
-    void DrawSolidPolygon(const b2Vec2*, int32, const b2Color&) override {}
-    void DrawCircle(const b2Vec2&, float, const b2Color&) override {}
-    void DrawSolidCircle(const b2Vec2&, float, const b2Vec2&, const b2Color&) override {}
-    void DrawSegment(const b2Vec2& a, const b2Vec2& b, const b2Color&) override {
-      if (points.empty()) points.push_back(a);
-      points.push_back(b);
-    }
-    void DrawTransform(const b2Transform&) override {}
-    void DrawPoint(const b2Vec2&, float, const b2Color&) override {}
-  } draw;
-  rope.Draw(&draw);
-  double polyline = 0.0;
-  for (std::size_t i = 1; i < draw.points.size(); ++i) polyline += static_cast<double>((draw.points[i] - draw.points[i - 1]).Length());
-  Report(state, n, polyline / (Spacing * (n - 1)) - 1.0);
+  const double stretch = StretchOnce("box2d/" + std::to_string(n), [n] {
+    Box2DRope copy(n);
+    for (int i = 0; i < StretchSteps; ++i) copy.Step();
+    return copy.Stretch(n);
+  });
+  Box2DRope rope(n);
+  for (int i = 0; i < WarmUpSteps; ++i) rope.Step();
+  const double allocations = AllocationsPerStep([&] { rope.Step(); });
+  for (auto _ : state) rope.Step();
+  Report(state, n, stretch, allocations);
 }
 BENCHMARK(BM_RopeBox2D)->Arg(32)->Arg(64)->Arg(128)->Arg(1024);
 
@@ -198,14 +260,17 @@ struct BulletScene {
   void AddRope(const btVector3& from, const btVector3& to, int n, int fixed) {
     rope = btSoftBodyHelpers::CreateRope(world.getWorldInfo(), from, to, n - 2, fixed);
     rope->m_cfg.piterations = 1;
-    rope->m_cfg.kDP = 0.005f;
+    rope->m_cfg.kDP = Damping * SubStepSeconds;  // the velocity keeps 1 - kDP per step
     rope->getCollisionShape()->setMargin(Spacing);
     rope->setTotalMass(0.01f * static_cast<float>(n));
     rope->setActivationState(DISABLE_DEACTIVATION);
     world.addSoftBody(rope);
   }
   void Step() {
-    for (int i = 0; i < SubSteps; ++i) world.stepSimulation(StepSeconds / SubSteps, 0);
+    for (int i = 0; i < SubSteps; ++i) world.stepSimulation(SubStepSeconds, 0);
+  }
+  void Steps(int steps) {
+    for (int i = 0; i < steps; ++i) Step();
   }
   double Stretch(double rest) const {
     double polyline = 0.0;
@@ -214,65 +279,99 @@ struct BulletScene {
   }
 };
 
+struct BulletFreeRope : BulletScene {
+  explicit BulletFreeRope(int n) {
+    AddRope(btVector3(0, Height, 0), btVector3(Spacing * static_cast<float>(n - 1), Height, 0), n, 1);
+  }
+};
+
 void BM_RopeBullet(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  BulletScene scene;
   const float length = Spacing * static_cast<float>(n - 1);
-  scene.AddRope(btVector3(0, Height, 0), btVector3(length, Height, 0), n, 1);
-  for (int i = 0; i < 50; ++i) scene.Step();
+  const double stretch = StretchOnce("bullet/" + std::to_string(n), [&] {
+    BulletFreeRope copy(n);
+    copy.Steps(StretchSteps);
+    return copy.Stretch(length);
+  });
+  BulletFreeRope scene(n);
+  scene.Steps(WarmUpSteps);
+  const double allocations = AllocationsPerStep([&] { scene.Step(); });
   for (auto _ : state) scene.Step();
-  Report(state, n, scene.Stretch(length));
+  Report(state, n, stretch, allocations);
 }
 BENCHMARK(BM_RopeBullet)->Arg(32)->Arg(64)->Arg(128)->Arg(1024);
 
 // Draped: a free rope of 128 particles dropped across two lying capsules and a box on the board.
 constexpr int DrapedParticles = 128;
+constexpr int DrapedWarmUpSteps = 100;
+
+struct OurDrapedRope : OurScene {
+  RopeActor* rope = nullptr;
+  OurDrapedRope() {
+    Scene& s = engine.ActiveScene();
+    for (float x : {-1.2f, 1.2f}) {
+      GameObject& pole = s.CreateObject("capsule", &root.GetTransform());
+      pole.GetTransform().SetPosition({x, 0.6f, 0});
+      pole.AddComponent<CapsuleCollider>(0.1f, 2.0f, 2);
+      pole.AddComponent<RopeCollider>();
+    }
+    GameObject& box = s.CreateObject("box", &root.GetTransform());
+    box.GetTransform().SetPosition({0, 0.3f, 0});
+    box.AddComponent<BoxCollider>(Vector3{0.4f, 0.6f, 0.4f});
+    box.AddComponent<RopeCollider>();
+    const float length = Spacing * (DrapedParticles - 1);
+    rope = &AddRope({-length / 2, 1.0f, 0}, {length / 2, 1.0f, 0}, length, false);
+    Join();
+    rope->startAttachment = nullptr;  // laid out from its ball, then free at both ends
+  }
+};
 
 void BM_RopeOursDraped(benchmark::State& state) {
-  OurScene scene;
-  scene.solver.substeps = SubSteps;
-  Scene& s = scene.engine.ActiveScene();
-  for (float x : {-1.2f, 1.2f}) {
-    GameObject& pole = s.CreateObject("capsule", &scene.root.GetTransform());
-    pole.GetTransform().SetPosition({x, 0.6f, 0});
-    pole.AddComponent<CapsuleCollider>(0.1f, 2.0f, 2);
-    pole.AddComponent<RopeCollider>();
-  }
-  GameObject& box = s.CreateObject("box", &scene.root.GetTransform());
-  box.GetTransform().SetPosition({0, 0.3f, 0});
-  box.AddComponent<BoxCollider>(Vector3{0.4f, 0.6f, 0.4f});
-  box.AddComponent<RopeCollider>();
-  const float length = Spacing * (DrapedParticles - 1);
-  RopeActor& rope = scene.AddRope({-length / 2, 1.0f, 0}, {length / 2, 1.0f, 0}, length, false);
-  scene.Join();
-  rope.startAttachment = nullptr;  // laid out from its ball, then free at both ends
-  for (int i = 0; i < 100; ++i) scene.solver.Step(StepSeconds);
-  const std::size_t before = g_allocations.load();
+  const double stretch = StretchOnce("draped", [] {
+    OurDrapedRope copy;
+    copy.Steps(StretchSteps);
+    return Stretch(*copy.rope);
+  });
+  OurDrapedRope scene;
+  scene.Steps(DrapedWarmUpSteps);
+  const double allocations = AllocationsPerStep([&] { scene.solver.Step(StepSeconds); });
   for (auto _ : state) scene.solver.Step(StepSeconds);
-  Report(state, rope.ParticleCount(), Stretch(rope), g_allocations.load() - before);
+  Report(state, scene.rope->ParticleCount(), stretch, allocations);
   state.counters["contacts"] = static_cast<double>(scene.solver.Contacts().size());
 }
 BENCHMARK(BM_RopeOursDraped);
 
-void BM_RopeBulletDraped(benchmark::State& state) {
-  BulletScene scene;
-  for (float x : {-1.2f, 1.2f}) {
+struct BulletDrapedRope : BulletScene {
+  BulletDrapedRope() {
+    for (float x : {-1.2f, 1.2f}) {
+      btTransform pose;
+      pose.setIdentity();
+      pose.setOrigin(btVector3(x, 0.6f, 0));
+      AddStatic(std::make_unique<btCapsuleShapeZ>(0.1f, 1.8f), pose);
+    }
     btTransform pose;
     pose.setIdentity();
-    pose.setOrigin(btVector3(x, 0.6f, 0));
-    scene.AddStatic(std::make_unique<btCapsuleShapeZ>(0.1f, 1.8f), pose);
+    pose.setOrigin(btVector3(0, 0.3f, 0));
+    AddStatic(std::make_unique<btBoxShape>(btVector3(0.2f, 0.3f, 0.2f)), pose);
+    pose.setIdentity();
+    AddStatic(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0), pose);
+    const float length = Spacing * (DrapedParticles - 1);
+    AddRope(btVector3(-length / 2, 1.0f, 0), btVector3(length / 2, 1.0f, 0), DrapedParticles, 0);
   }
-  btTransform pose;
-  pose.setIdentity();
-  pose.setOrigin(btVector3(0, 0.3f, 0));
-  scene.AddStatic(std::make_unique<btBoxShape>(btVector3(0.2f, 0.3f, 0.2f)), pose);
-  pose.setIdentity();
-  scene.AddStatic(std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0), pose);
-  const float length = Spacing * (DrapedParticles - 1);
-  scene.AddRope(btVector3(-length / 2, 1.0f, 0), btVector3(length / 2, 1.0f, 0), DrapedParticles, 0);
-  for (int i = 0; i < 100; ++i) scene.Step();
+};
+
+void BM_RopeBulletDraped(benchmark::State& state) {
+  const double rest = Spacing * (DrapedParticles - 1);
+  const double stretch = StretchOnce("bullet-draped", [rest] {
+    BulletDrapedRope copy;
+    copy.Steps(StretchSteps);
+    return copy.Stretch(rest);
+  });
+  BulletDrapedRope scene;
+  scene.Steps(DrapedWarmUpSteps);
+  const double allocations = AllocationsPerStep([&] { scene.Step(); });
   for (auto _ : state) scene.Step();
-  Report(state, DrapedParticles, scene.Stretch(length));
+  Report(state, DrapedParticles, stretch, allocations);
 }
 BENCHMARK(BM_RopeBulletDraped);
 
@@ -314,16 +413,61 @@ void BM_RopeLevelScene(benchmark::State& state) {
   };
   scene.Join();
   scene.engine.RunFrames(100, StepSeconds);
-  int particles = scene.solver.ParticleCount();
-  const std::size_t before = g_allocations.load();
+  const int particles = scene.solver.ParticleCount();
+  const double allocations = AllocationsPerStep([&] { scene.engine.RunFrame(StepSeconds); });
   for (auto _ : state) scene.engine.RunFrame(StepSeconds);
-  const std::size_t allocations = g_allocations.load() - before;
   state.counters["us_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  Report(state, particles, 0.0, allocations);
+  state.counters.erase("stretch_percent");
   state.counters["particles"] = particles;
   state.counters["contacts"] = static_cast<double>(scene.solver.Contacts().size());
 }
 BENCHMARK(BM_RopeLevelScene);
+
+// The race at a glance: our figures beside each peer's, the ratio and the goal.
+void PrintRace(const bench::Runs& runs, std::ostream& out) {
+  auto value = [&runs](const std::string& name, const char* counter, double& v) {
+    return bench::MedianCounter(runs, name.c_str(), counter, v);
+  };
+  const char* perParticle = "ns_per_particle_substep";
+  bool any = false;
+  char line[256];
+  for (int n : {32, 64, 128, 1024}) {
+    const std::string size = "/" + std::to_string(n);
+    double ours = 0, full = 0, box2d = 0, bullet = 0;
+    const bool haveOurs = value("BM_RopeOursFree/distance_only" + size, perParticle, ours);
+    const bool haveFull = value("BM_RopeOursFree/full" + size, perParticle, full);
+    const bool haveBox2D = value("BM_RopeBox2D" + size, perParticle, box2d);
+    const bool haveBullet = value("BM_RopeBullet" + size, perParticle, bullet);
+    if (!haveOurs && !haveFull && !haveBox2D && !haveBullet) continue;
+    if (!any) {
+      out << "\nRope race, free ropes hanging from their start: ns per particle per sub-step, 16 sub-steps of one\n"
+             "iteration per 0.02 s step, damping 2/s; ratio = peer / ours (distance only), goal: at least that\n";
+      std::snprintf(line, sizeof line, "%9s %14s %10s %10s %9s %6s %10s %9s %6s\n", "particles", "ours distance",
+                    "ours full", "Box2D", "ratio", "goal", "Bullet", "ratio", "goal");
+      out << line;
+      any = true;
+    }
+    auto cell = [](bool have, double v) { return have ? std::to_string(v).substr(0, 6) : std::string("-"); };
+    const bool ratios = haveOurs && ours > 0;
+    const bool goals = n == 64 || n == 1024;
+    std::snprintf(line, sizeof line, "%9d %14s %10s %10s %9s %6s %10s %9s %6s\n", n, cell(haveOurs, ours).c_str(),
+                  cell(haveFull, full).c_str(), cell(haveBox2D, box2d).c_str(),
+                  cell(ratios && haveBox2D, box2d / ours).c_str(), goals ? "15" : "", cell(haveBullet, bullet).c_str(),
+                  cell(ratios && haveBullet, bullet / ours).c_str(), goals ? "30" : "");
+    out << line;
+  }
+  double level = 0, free1024 = 0;
+  if (value("BM_RopeLevelScene", perParticle, level) && value("BM_RopeOursFree/full/1024", perParticle, free1024) &&
+      free1024 > 0) {
+    std::snprintf(line, sizeof line,
+                  "\nLevel scene: %.3f ns per particle per sub-step, %.2f times one free rope of 1024 (full, %.3f); "
+                  "goal: at most 1.3\n",
+                  level, level / free1024, free1024);
+    out << line;
+  }
+}
+const bench::Summary race(PrintRace);
 
 }  // namespace
