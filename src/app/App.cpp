@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "app/AudioDevice.h"
 #include "app/GameView.h"
@@ -48,6 +50,35 @@ class RunScope {
   int _height;
   std::shared_ptr<AnalyticsSink> _previousSink;
   bool _sinkSet = false;
+};
+
+// With TETHLINE_FRAME_LOG set, a window run logs once a second how many frames it showed, the
+// time they took (input, game, drawing and presenting) on average and at worst.
+class FrameTimeLog {
+ public:
+  explicit FrameTimeLog(bool on) : _on(on) {}
+  void Frame(double start, double end) {
+    if (!_on) return;
+    if (_frames == 0 && _since == 0.0) _since = start;
+    ++_frames;
+    _busy += end - start;
+    _worst = std::max(_worst, end - start);
+    if (end - _since < 1.0) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "frames: %d in %.2f s (%.1f a second), %.1f ms each, %.1f ms at worst", _frames,
+                  end - _since, _frames / (end - _since), 1000.0 * _busy / _frames, 1000.0 * _worst);
+    Log::Info(line);
+    _since = end;
+    _frames = 0;
+    _busy = _worst = 0.0;
+  }
+
+ private:
+  bool _on;
+  int _frames = 0;
+  double _since = 0.0;
+  double _busy = 0.0;
+  double _worst = 0.0;
 };
 
 }  // namespace
@@ -231,6 +262,7 @@ void App::RunWindow() {
 
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   auto now = [frequency] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+  FrameTimeLog frameLog(SDL_getenv("TETHLINE_FRAME_LOG") != nullptr);
   double frameStart = now();
   double realSeconds = 1.0 / DefaultFrameRate;
   while (true) {
@@ -242,20 +274,22 @@ void App::RunWindow() {
     if (_script) _script(*this);
     if (_beforeFrame) _beforeFrame(*this);
     _engine->RunFrame(static_cast<float>(realSeconds));
-    _view->Render();
+    _view->RenderFor(window);
     if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
     _view->Present(window);
+    frameLog.Frame(frameStart, now());
     if (_engine->QuitRequested() || _failed || SecondsUsed()) break;
 
-    // Sleep most of what is left of the frame, then wait out the last millisecond.
+    // Sleep until the next frame is due, without spinning. On time, frames keep to the rate's
+    // beat; one that ran late does not make the next ones hurry.
     const int rate = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : DefaultFrameRate;
     const double period = 1.0 / rate;
-    for (double left = period - (now() - frameStart); left > 0.0; left = period - (now() - frameStart)) {
-      if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-    }
+    const double due = frameStart + period;
+    const double left = due - now();
+    if (left > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
     const double start = now();
     realSeconds = start - frameStart;
-    frameStart = start;
+    frameStart = start - due < period ? std::max(due, frameStart) : start;
   }
   Input::Reset();
 }
@@ -288,6 +322,8 @@ bool App::WriteScreenshots() {
   files.swap(_screenshots);
   if (_options.headless) {
     if (!EnsureHeadlessView() || !_view->Render()) return false;
+  } else if (!_view->Render()) {  // at the game screen's size, not the window's
+    return false;
   }
   Picture picture;
   _view->Capture(picture);

@@ -17,7 +17,7 @@ namespace engine {
 
 std::unique_ptr<GameView> GameView::Create(const GlContext& context, std::string& error) {
   std::unique_ptr<GameView> view(new GameView());
-  view->_target = FrameTarget::Create(Screen::Width(), Screen::Height(), error);
+  view->_target = FrameTarget::Create(Screen::Width(), Screen::Height(), context.IsGles(), error);
   if (!view->_target) return nullptr;
   view->_scene = SceneRenderer::Create(context.IsGles(), error);
   if (!view->_scene) return nullptr;
@@ -39,29 +39,40 @@ void GameView::RemoveOverlay(int id) {
   std::erase_if(_overlays, [id](const OverlayEntry& entry) { return entry.id == id; });
 }
 
-bool GameView::Render() {
+bool GameView::Render() { return Render(Screen::Width(), Screen::Height()); }
+
+bool GameView::RenderFor(const GlContext& window) {
+  int width = 0;
+  int height = 0;
+  window.DrawableSize(width, height);
+  const Letterbox box = Letterbox::Fit(width, height, Screen::Width(), Screen::Height());
+  if (box.Empty()) return true;  // minimised: nothing to show
+  return Render(box.width, box.height);
+}
+
+bool GameView::Render(int width, int height) {
   std::string error;
-  if (!_target->Resize(Screen::Width(), Screen::Height(), error)) {
+  if (!_target->Resize(width, height, error)) {
     if (!_sizeErrorShown) Log::Error("drawing the game screen: " + error);
     _sizeErrorShown = true;
     return false;
   }
   _sizeErrorShown = false;
-  const int width = _target->Width();
-  const int height = _target->Height();
   _target->Begin();
   const Camera* camera = Camera::Main();
-  _scene->Render(camera, width, height);
+  _scene->Render(camera, _target->Width(), _target->Height());
+  _target->SmoothScene();
   _canvases.Queue(*_painter, CanvasRenderMode::WorldSpace);
   if (camera != nullptr) {
     // Depth-tested against the scene, so a disc on the board hides under what stands on it.
     _painter->Flush(PaintSpace::World, camera->ProjectionMatrix() * camera->ViewMatrix(), true);
+    _scene->DrawHoleShadows();
   } else {
     _painter->Discard(PaintSpace::World);  // nothing to see them through
   }
   _canvases.Queue(*_painter, CanvasRenderMode::ScreenSpace);
   for (const OverlayEntry& overlay : _overlays) overlay.draw(*_painter);
-  _painter->Flush(width, height);
+  _painter->Flush(Screen::Width(), Screen::Height());  // game pixels over the whole picture
   _target->Resolve();
   return true;
 }
@@ -70,7 +81,7 @@ void GameView::Present(GlContext& window) {
   int width = 0;
   int height = 0;
   window.DrawableSize(width, height);
-  _target->PresentTo(width, height, Letterbox::Fit(width, height, _target->Width(), _target->Height()));
+  _target->PresentTo(width, height, Letterbox::Fit(width, height, Screen::Width(), Screen::Height()));
   window.Present();
 }
 

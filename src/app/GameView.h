@@ -1,9 +1,11 @@
 #pragma once
-// The game screen as pictures: each Render draws, into an offscreen target of Screen::Width() x
-// Screen::Height() pixels, the active scene through the main camera, the world-space canvases on
-// it, then whatever was queued on the painter's screen, the screen-space canvases and the
-// overlays, in that order. A window shows that picture letterboxed (Present); screenshots read it
-// (Capture).
+// The game screen as pictures: each Render draws, into an offscreen target, the active scene
+// through the main camera, the world-space canvases on it, then whatever was queued on the
+// painter's screen, the screen-space canvases and the overlays, in that order. The game screen
+// (Screen::Width() x Screen::Height()) is laid out and touched in game pixels whatever the size of
+// the picture: a window's picture is drawn at the size the window shows it, so no pixel is shaded
+// that the player does not see. A window shows the picture letterboxed (Present); screenshots
+// read it (Capture).
 //
 //   Create(context, error)   on a current context; loads the font. nullptr and the reason on failure
 //   Scene()                  the 3D renderer (board, light, rope tubes)
@@ -11,7 +13,11 @@
 //                            this frame
 //   AddOverlay(fn), RemoveOverlay(id)   fn(painter) every Render, after the canvases, in the order
 //                            added; for labels that follow the game's state
-//   Render()                 false (and an error line) when the screen's size cannot be drawn
+//   Render()                 a picture of the game screen's own size; false (and an error line)
+//                            when that size cannot be drawn
+//   Render(width, height)    a picture of that many pixels (the game screen scaled to it)
+//   RenderFor(window)        a picture of the size the window shows the game at (Letterbox of
+//                            its drawable size); nothing while the window has no pixels
 //   Present(window)          the last picture into the window, fitted with bars
 //   Capture(picture)         the last picture
 
@@ -45,6 +51,8 @@ class GameView {
   void RemoveOverlay(int id);
 
   bool Render();
+  bool Render(int width, int height);
+  bool RenderFor(const GlContext& window);
   void Present(GlContext& window);
   void Capture(Picture& picture) const;
 

@@ -40,7 +40,7 @@ void Capsule(MeshData& out) {
 }
 
 void Torus(MeshData& out) {
-  constexpr int TubeSides = 20;
+  constexpr int TubeSides = 12;
   Profile profile;
   for (int i = 0; i <= TubeSides; ++i) {
     const float angle = 2.0f * Mathf::PI * static_cast<float>(i) / TubeSides;

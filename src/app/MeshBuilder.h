@@ -46,8 +46,8 @@ class MeshBuilder {
   static void Lathe(std::span<const ProfilePoint> profile, int sides, MeshData& out);
   static void Box(MeshData& out);
 
-  static constexpr int RoundSides = 48;   // around round shapes
-  static constexpr int SphereRings = 24;  // pole to pole
+  static constexpr int RoundSides = 24;   // around round shapes: the pieces are a few dozen pixels across
+  static constexpr int SphereRings = 12;  // pole to pole
 };
 
 }  // namespace engine

@@ -306,21 +306,23 @@ std::unique_ptr<Painter2D> Painter2D::Create(std::unique_ptr<FontAtlas> font, bo
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
 
-  glGenVertexArrays(1, &painter->_vertexArray);
-  glGenBuffers(1, &painter->_vertexBuffer);
-  glBindVertexArray(painter->_vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, painter->_vertexBuffer);
-  const struct {
-    GLuint location;
-    GLint size;
-    std::size_t offset;
-  } attributes[] = {{0, 3, offsetof(Vertex, position)}, {1, 2, offsetof(Vertex, uv)},
-                    {2, 4, offsetof(Vertex, color)},    {3, 4, offsetof(Vertex, outline)},
-                    {4, 4, offsetof(Vertex, params)},   {5, 4, offsetof(Vertex, fill)}};
-  for (const auto& attribute : attributes) {
-    glEnableVertexAttribArray(attribute.location);
-    glVertexAttribPointer(attribute.location, attribute.size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(attribute.offset));
+  glGenVertexArrays(2, painter->_vertexArray.data());
+  glGenBuffers(2, painter->_vertexBuffer.data());
+  for (std::size_t i = 0; i < 2; ++i) {
+    glBindVertexArray(painter->_vertexArray[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, painter->_vertexBuffer[i]);
+    const struct {
+      GLuint location;
+      GLint size;
+      std::size_t offset;
+    } attributes[] = {{0, 3, offsetof(Vertex, position)}, {1, 2, offsetof(Vertex, uv)},
+                      {2, 4, offsetof(Vertex, color)},    {3, 4, offsetof(Vertex, outline)},
+                      {4, 4, offsetof(Vertex, params)},   {5, 4, offsetof(Vertex, fill)}};
+    for (const auto& attribute : attributes) {
+      glEnableVertexAttribArray(attribute.location);
+      glVertexAttribPointer(attribute.location, attribute.size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(attribute.offset));
+    }
   }
   glBindVertexArray(0);
   for (auto& queue : painter->_queues) queue.reserve(6 * 512);
@@ -330,8 +332,8 @@ std::unique_ptr<Painter2D> Painter2D::Create(std::unique_ptr<FontAtlas> font, bo
 Painter2D::~Painter2D() {
   if (!GlFunctions::Loaded()) return;
   glDeleteTextures(1, &_texture);
-  glDeleteBuffers(1, &_vertexBuffer);
-  glDeleteVertexArrays(1, &_vertexArray);
+  glDeleteBuffers(2, _vertexBuffer.data());
+  glDeleteVertexArrays(2, _vertexArray.data());
 }
 
 void Painter2D::AddQuad(PaintSpace space, const std::array<Vector3, 4>& corners, const std::array<Vector2, 4>& uvs,
@@ -442,11 +444,12 @@ void Painter2D::Flush(PaintSpace space, const Matrix4x4& projection, bool depthT
   std::vector<Vertex>& queue = Queue(space);
   if (queue.empty()) return;
   const std::size_t bytes = queue.size() * sizeof(Vertex);
-  glBindVertexArray(_vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-  if (bytes > _bufferBytes) {
-    _bufferBytes = bytes + bytes / 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferBytes), nullptr, GL_DYNAMIC_DRAW);
+  const std::size_t at = space == PaintSpace::World ? 1 : 0;
+  glBindVertexArray(_vertexArray[at]);
+  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer[at]);
+  if (bytes > _bufferBytes[at]) {
+    _bufferBytes[at] = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_bufferBytes[at]), nullptr, GL_DYNAMIC_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), queue.data());
 

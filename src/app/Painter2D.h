@@ -136,9 +136,11 @@ class Painter2D {
   std::vector<Vertex> _queues[2];
   std::vector<GlyphQuad> _glyphs;  // reused by DrawText
   unsigned _texture = 0;
-  unsigned _vertexArray = 0;
-  unsigned _vertexBuffer = 0;
-  std::size_t _bufferBytes = 0;
+  // One vertex buffer per queue, so the screen's never overwrites the world's while the GL may
+  // still be drawing from it in the same frame.
+  std::array<unsigned, 2> _vertexArray{};
+  std::array<unsigned, 2> _vertexBuffer{};
+  std::array<std::size_t, 2> _bufferBytes{};
 };
 
 }  // namespace engine

@@ -45,16 +45,18 @@ void TubeBuilder::Smooth(std::span<const Vector3> points, float radius, std::vec
     path.assign(_points.begin(), _points.end());
     return;
   }
-  // Steps about one radius long: round bends between far-apart points, nothing extra between the
-  // dense particles of a rope.
+  // Steps about one radius long, and more where the curve turns: round bends between far-apart
+  // points and between dense ones that meet at an angle.
   const float stepLength = std::max(radius, 0.01f);
   for (std::size_t i = 0; i + 1 < count; ++i) {
     const Vector3 p1 = _points[i];
     const Vector3 p2 = _points[i + 1];
     const Vector3 p0 = i > 0 ? _points[i - 1] : p1 * 2.0f - p2;
     const Vector3 p3 = i + 2 < count ? _points[i + 2] : p2 * 2.0f - p1;
-    const int steps =
-        std::clamp(static_cast<int>(std::ceil(Vector3::Distance(p1, p2) / stepLength)), 1, MaxStepsPerSegment);
+    const float turn = std::max(Vector3::Angle(p1 - p0, p2 - p1), Vector3::Angle(p2 - p1, p3 - p2));
+    const int byLength = static_cast<int>(std::ceil(Vector3::Distance(p1, p2) / stepLength));
+    const int byTurn = static_cast<int>(std::ceil(turn / MaxTurnDegrees));
+    const int steps = std::clamp(std::max(byLength, byTurn), 1, MaxStepsPerSegment);
     path.push_back(p1);
     for (int step = 1; step < steps; ++step) {
       path.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(step) / static_cast<float>(steps)));
@@ -67,8 +69,41 @@ void TubeBuilder::Build(std::span<const Vector3> points, float radius, MeshData&
   if (!(radius > 0.0f)) return;
   Smooth(points, radius, _path);
   if (_path.empty()) return;
+  KeepRings(radius);
   AddRings(radius);
   Emit(out);
+}
+
+void TubeBuilder::KeepRings(float radius) {
+  _kept.clear();
+  const std::size_t count = _path.size();
+  if (count == 0) return;
+  _kept.push_back(0);
+  const float stray = StrayShare * radius;
+  const float longest = MaxRingGap * radius;
+  const float cosTurn = std::cos(MaxTurnDegrees * Mathf::Deg2Rad);
+  std::size_t from = 0;
+  while (from + 1 < count) {
+    // The farthest point the tube can run to straight from `from`: every point between within
+    // reach of the chord, and the path's direction at both ends close to it.
+    std::size_t to = from + 1;
+    for (std::size_t next = from + 2; next < count; ++next) {
+      const Vector3 chord = _path[next] - _path[from];
+      const float length = chord.Magnitude();
+      if (length > longest) break;
+      const Vector3 along = chord / std::max(length, 1e-9f);
+      bool straight = Vector3::Dot((_path[from + 1] - _path[from]).Normalized(), along) >= cosTurn &&
+                      Vector3::Dot((_path[next] - _path[next - 1]).Normalized(), along) >= cosTurn;
+      for (std::size_t k = from + 1; straight && k < next; ++k) {
+        const Vector3 offset = _path[k] - _path[from];
+        straight = (offset - along * Vector3::Dot(offset, along)).Magnitude() <= stray;
+      }
+      if (!straight) break;
+      to = next;
+    }
+    _kept.push_back(to);
+    from = to;
+  }
 }
 
 void TubeBuilder::AddRings(float radius) {
@@ -85,7 +120,7 @@ void TubeBuilder::AddRings(float radius) {
 
   // Body rings, each frame carried over from the last so the tube does not twist.
   Vector3 normal = Across(tangentAt(0));
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i : _kept) {
     const Vector3 tangent = tangentAt(i);
     Vector3 carried = (normal - tangent * Vector3::Dot(normal, tangent)).Normalized();
     if (carried == Vector3::zero) carried = Across(tangent);

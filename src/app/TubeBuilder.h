@@ -1,8 +1,12 @@
 #pragma once
 // Builds a rope's tube: a smooth round tube through a polyline of world points, with round caps.
 // The path is a centripetal Catmull-Rom curve through every point (it passes through them, and
-// makes no loops where points bunch up); the rings follow it without twisting. Buffers are
-// kept between calls, so building the same ropes every frame allocates nothing once warm.
+// makes no loops where points bunch up), cut finer where it bends, so no ring turns more than
+// MaxTurnDegrees from the last; the rings follow it without twisting. Where the path runs
+// straight, rings are spared: one stands wherever the tube would otherwise stray from the path by
+// more than StrayShare of its radius, or turn more than MaxTurnDegrees, or run longer than
+// MaxRingGap radii. Buffers are kept between calls, so building the same ropes every frame
+// allocates nothing once warm.
 //
 //   Build(points, radius, out)   appends the tube to `out`; one point gives a ball, none nothing.
 //                                Points closer than MinSpacing to the previous one are skipped
@@ -22,10 +26,13 @@ class TubeBuilder {
   void Build(std::span<const Vector3> points, float radius, MeshData& out);
   void Smooth(std::span<const Vector3> points, float radius, std::vector<Vector3>& path);
 
-  static constexpr int Sides = 16;
-  static constexpr int CapRings = 6;          // from the rim to the tip of each cap
+  static constexpr int Sides = 12;
+  static constexpr int CapRings = 4;          // from the rim to the tip of each cap
   static constexpr float MinSpacing = 1e-4f;  // world units
   static constexpr int MaxStepsPerSegment = 12;
+  static constexpr float MaxTurnDegrees = 9.0f;
+  static constexpr float StrayShare = 0.03f;
+  static constexpr float MaxRingGap = 8.0f;
 
  private:
   struct Ring {
@@ -37,11 +44,13 @@ class TubeBuilder {
     float slope;   // sine of the surface's tilt toward the tangent (-1 at the start tip, 1 at the end)
   };
 
+  void KeepRings(float radius);
   void AddRings(float radius);
   void Emit(MeshData& out) const;
 
   std::vector<Vector3> _points;  // the input without repeats
   std::vector<Vector3> _path;
+  std::vector<std::size_t> _kept;  // the path points that carry a ring
   std::vector<Ring> _body;   // rings through the path
   std::vector<Ring> _rings;  // caps and body, in order along the tube
 };
