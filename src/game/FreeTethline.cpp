@@ -30,6 +30,21 @@ void FreeTethline::LevelGenerateInitialization(const LevelObjectInfo* info) {
   Initialize(settings.GetMaterial(c), settings.GetDarkMaterial(c), settings.GetPinMaterial(c), c, nullptr);
 }
 
+void FreeTethline::Initialize() {
+  TethlinePoint::Initialize();
+  _basePinAsMade.Remember(*basePin, *basePinRenderer, *basePinCollider);
+}
+
+void FreeTethline::StartAsMade() {
+  TethlinePoint::StartAsMade();
+  _basePinAsMade.Restore(*basePin, *basePinRenderer, *basePinCollider);
+}
+
+void FreeTethline::StopTweens() {
+  TethlinePoint::StopTweens();
+  engine::Tweens::Kill(basePin->GetTransform());
+}
+
 void FreeTethline::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
                               std::shared_ptr<engine::Material> ropeDarkMaterial,
                               std::shared_ptr<engine::Material> pinMaterial, ColorType color, SourceHole* sourceHole) {
@@ -120,7 +135,7 @@ void FreeTethline::Selected(engine::GameObject* activePin) {
 void FreeTethline::DeSelected() {
   TethlinePoint::DeSelected();
   if (_isBaseTargeted) {
-    FixTheRopeLength(3.0f);
+    StartFixingRopeLength(3.0f);
   } else {
     basePinRB->isKinematic = true;
     FixBasePinPosition();

@@ -21,9 +21,10 @@ class FreeTethline final : public TethlinePoint, public ILevelObject {
 
   void LevelGenerateInitialization(const LevelObjectInfo* info) override;
 
+  void Initialize() override;  // the template's base pin is remembered beside the pin
+
   void Initialize(std::shared_ptr<engine::Material> ropeMaterial, std::shared_ptr<engine::Material> ropeDarkMaterial,
                   std::shared_ptr<engine::Material> pinMaterial, ColorType color, SourceHole* sourceHole) override;
-  using TethlinePoint::Initialize;
   engine::Vector2 GetRopeStartPosition() const override;
   engine::Vector2 GetRopeEndPosition() const override;
   void SetPinPositionAndRotation(const engine::Vector3& position, const engine::Quaternion& rotation) override;
@@ -45,6 +46,8 @@ class FreeTethline final : public TethlinePoint, public ILevelObject {
 
  protected:
   bool PinStartsAhead() const override { return true; }
+  void StartAsMade() override;
+  void StopTweens() override;
 
  private:
   bool BaseIsActive() const;
@@ -54,6 +57,7 @@ class FreeTethline final : public TethlinePoint, public ILevelObject {
   engine::Vector3 _defaultBasePinPosition;
   engine::Quaternion _defaultBasePinRotation;
   bool _isBaseTargeted = false;
+  PinAsMade _basePinAsMade;
 };
 
 }  // namespace tethline

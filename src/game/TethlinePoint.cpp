@@ -44,6 +44,7 @@ int TethlinePoint::LayerOf(std::string_view layerName) { return engine::Layers::
 void TethlinePoint::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
                                std::shared_ptr<engine::Material> ropeDarkMaterial,
                                std::shared_ptr<engine::Material> pinMaterial, ColorType color, SourceHole* sourceHole) {
+  StartAsMade();
   GameManager& hub = *GameManager::Instance;
   if (!TutorialsClosed()) {
     const int level = SavedLevel();
@@ -71,9 +72,59 @@ void TethlinePoint::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
   _defaultPinPosition = pinTransform.Position();
   _defaultPinRotation = pinTransform.Rotation();
   pinRenderer->SetMaterial(std::move(pinMaterial));
-  FixTheRopeLength(1.0f);
+  StartFixingRopeLength(1.0f);
   if (auto* controller = GetGameObject().GetComponentInParent<GameController>()) controller->ControlObject(GetGameObject());
 }
+
+void TethlinePoint::Initialize() {
+  _pinAsMade.Remember(*pin, *pinRenderer, *pinCollider);
+  _ropeLengthAsMade = rope->RestLength();
+  _ropeMaskAsMade = rope->collisionFilterMask;
+}
+
+void TethlinePoint::PinAsMade::Remember(const engine::GameObject& pinObject, const engine::Renderer& renderer,
+                                        const engine::Collider& collider) {
+  const engine::Transform& t = pinObject.GetTransform();
+  localPosition = t.LocalPosition();
+  localRotation = t.LocalRotation();
+  localScale = t.LocalScale();
+  layer = pinObject.Layer();
+  rendererLayer = renderer.GetGameObject().Layer();
+  trigger = collider.isTrigger;
+}
+
+void TethlinePoint::PinAsMade::Restore(engine::GameObject& pinObject, engine::Renderer& renderer,
+                                       engine::Collider& collider) const {
+  engine::Transform& t = pinObject.GetTransform();
+  t.SetLocalPosition(localPosition);
+  t.SetLocalRotation(localRotation);
+  t.SetLocalScale(localScale);
+  pinObject.SetLayer(layer);
+  renderer.GetGameObject().SetLayer(rendererLayer);
+  collider.isTrigger = trigger;
+}
+
+void TethlinePoint::StartAsMade() {
+  StopTweens();
+  _pinAsMade.Restore(*pin, *pinRenderer, *pinCollider);
+  rope->collisionFilterMask = _ropeMaskAsMade;
+  // Out of its solver since it came back (Reset), the rope joins the board's solver laid out
+  // afresh at this length, as a new copy does: a length kept from its last lending would lie
+  // beside its hole as a loop, which the length loop below would measure and keep.
+  cursor->ChangeLength(_ropeLengthAsMade);
+  _activePin = nullptr;
+  _collided = false;
+  _obstacleCollided = false;
+  _collisionCheck = false;
+  _touchRopeParticleCount = 0;
+}
+
+void TethlinePoint::StopTweens() {
+  engine::Tweens::Kill(pin->GetTransform());
+  engine::Tweens::Kill(*rope);  // the rest-length tween of a pin flying home
+}
+
+void TethlinePoint::StartFixingRopeLength(float time) { StartRoutine(FixTheRopeLength(time)); }
 
 void TethlinePoint::SetUpRopeColor(std::shared_ptr<engine::Material> ropeMaterial,
                                    std::shared_ptr<engine::Material> darkRopeMaterial) {
@@ -113,7 +164,7 @@ void TethlinePoint::FixPinPosition() {
   const engine::Ref<engine::RopeCursor> ropeCursor = cursor;
   engine::Tweens::Float(rope->CalculateLength(), _defaultRopeLength, FlyHomeTime, [ropeCursor](float length) {
     if (ropeCursor) ropeCursor->ChangeLength(length);
-  });
+  }).SetTarget(*rope);
 }
 
 void TethlinePoint::PinUpEffect() {
@@ -136,7 +187,7 @@ void TethlinePoint::Selected(engine::GameObject* activePin) {
 void TethlinePoint::DeSelected() {
   if (_coroutineStarted) StopRoutine(_coroutine);
   if (_isTargeted) {
-    FixTheRopeLength(3.0f);
+    StartFixingRopeLength(3.0f);
     return;
   }
   pinRB->isKinematic = true;
@@ -236,6 +287,8 @@ void TethlinePoint::Reset() {
   _targetHole = nullptr;
   _ropeColorType = ColorType::None;
   ChangeLayer(Constants::TethlineLayer, true);
+  StopTweens();
+  rope->LeaveSolver();  // its particles go with this lending
 }
 
 void TethlinePoint::PrepareToGame() { FixPinPosition(); }

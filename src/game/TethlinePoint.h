@@ -8,6 +8,7 @@
 // physics step) -> connected (in a hole, a trigger) or back home (flown in 0.2 s). While red (a
 // crossing or an obstacle contact) a 3 s routine runs; a held rope still red when it fires is let go.
 
+#include <cstdint>
 #include <memory>
 
 #include "flow/GameSettings.h"
@@ -48,8 +49,11 @@ class TethlinePoint : public engine::Component, public IPoolObject {
   engine::Ref<engine::Renderer> ropeMesh;
   engine::Ref<engine::Transform> baseAttachTransform;
 
-  // IPoolObject.
-  void Initialize() override {}
+  // IPoolObject. Initialize (once per copy) remembers the rope and pin as the template made them;
+  // every set-up starts from there, so a rope lent again starts as its first lending did, whatever
+  // it was paid out to, dragged, lifted or marked before. Reset (every return) ends what the rope
+  // was doing: its tweens stop, and its length loops end with the lending they belong to.
+  void Initialize() override;
   void PrepareToGame() override;
   void Reset() override;
 
@@ -101,7 +105,25 @@ class TethlinePoint : public engine::Component, public IPoolObject {
   engine::Ease _pinSnapEase = engine::Ease::OutSine;
   float _pinSnapTime = 0.2f;
 
+  // A pin as the template made it.
+  struct PinAsMade {
+    engine::Vector3 localPosition;
+    engine::Quaternion localRotation;
+    engine::Vector3 localScale{1, 1, 1};
+    int layer = 0;
+    int rendererLayer = 0;
+    bool trigger = false;
+    void Remember(const engine::GameObject& pinObject, const engine::Renderer& renderer, const engine::Collider& collider);
+    void Restore(engine::GameObject& pinObject, engine::Renderer& renderer, engine::Collider& collider) const;
+  };
+
+  // Back to the template's rope and pin, no tween left on them; the free rope adds its base pin.
+  virtual void StartAsMade();
+  virtual void StopTweens();
+
   void PinUpEffect();
+  // The length loop: a routine of this lending (it ends when the rope goes back to the pool).
+  void StartFixingRopeLength(float time);
   engine::Task<> FixTheRopeLength(float time);
   void SetActivePin(engine::GameObject* activePin) { _activePin = activePin; }
   void SetSourceDistance(float d) { _sourceDistance = d; }
@@ -133,6 +155,9 @@ class TethlinePoint : public engine::Component, public IPoolObject {
   std::shared_ptr<engine::Material> _defaultDarkMaterial;
   bool _collisionCheck = false;
   bool _isTargeted = false;
+  PinAsMade _pinAsMade;
+  float _ropeLengthAsMade = 2.04f;
+  std::uint32_t _ropeMaskAsMade = 0xFFFF;
   engine::RoutineHandle _coroutine;
   bool _coroutineStarted = false;
 };

@@ -458,6 +458,34 @@ TEST_F(RopeSolverTest, OnlyActiveRopesHaveParticlesAndEveryParticleHasItsRecord)
   expectTable("c destroyed", {b.actor, a.actor});
 }
 
+TEST_F(RopeSolverTest, ARopeTakenOutAndLetInAgainBeforeAStepIsLaidOutAfresh) {
+  Rope rope = MakeRope({0, 0.5f, 0}, {1, 0.5f, 0}, 1.0f);
+  RunSteps(1);
+  rope.pin->SetPosition({0, 0.5f, 1.0f});  // pulled round: the particles now lie along a bend
+  RunSteps(20);
+  const int before = rope.actor->ParticleCount();
+  ASSERT_GT(before, 0);
+
+  // Given back and lent again within one frame, somewhere else on the board.
+  rope.object->SetActive(false);
+  rope.actor->LeaveSolver();
+  EXPECT_EQ(rope.actor->ParticleCount(), 0);
+  EXPECT_EQ(solver.ParticleCount(), 0);
+  EXPECT_EQ(rope.actor->Solver(), nullptr);
+  rope.ball->SetPosition({3, 0.5f, 0});
+  rope.pin->SetPosition({4, 0.5f, 0});
+  rope.object->SetActive(true);
+  RunSteps(1);
+  EXPECT_EQ(rope.actor->ParticleCount(), before);
+  for (const Vector4& p : rope.actor->Positions()) {
+    EXPECT_GE(p.x, 3.0f - 0.05f);  // between its new attachments, nothing left where it was
+    EXPECT_NEAR(p.z, 0.0f, 0.3f);
+  }
+  rope.actor->LeaveSolver();
+  rope.actor->LeaveSolver();  // twice: nothing more
+  EXPECT_EQ(solver.ActorCount(), 0);
+}
+
 TEST(RopeSolverRepeatTest, RunsRepeatExactly) {
   auto run = [] {
     std::vector<Vector4> out;

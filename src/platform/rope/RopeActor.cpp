@@ -66,6 +66,10 @@ float RopeActor::CalculateLength() const {
 
 RopeSolver* RopeActor::Solver() const { return _block >= 0 ? _solver.Get() : nullptr; }
 
+void RopeActor::LeaveSolver() {
+  if (RopeSolver* solver = Solver()) solver->Leave(*this);
+}
+
 void RopeActor::FixedUpdate() {
   if (Solver() != nullptr) return;
   RopeSolver* solver = GetGameObject().GetComponentInParent<RopeSolver>();

@@ -23,6 +23,10 @@
 //   SolverIndex(indexInActor)        its index in the solver's arrays, -1 when not there
 //   Positions()                      its particles' world positions, start first (for drawing)
 //   Solver()                         the solver it is in, or nullptr
+//   LeaveSolver()                    out of its solver at once, keeping only its rest length, as
+//                                    at the first step after a deactivation: a pooled rope given
+//                                    back and lent again before that step still joins its next
+//                                    solver laid out afresh, not along the path it left
 
 #include <cstdint>
 #include <span>
@@ -54,6 +58,7 @@ class RopeActor final : public Component {
   int SolverIndex(int indexInActor) const;
   std::span<const Vector4> Positions() const;
   RopeSolver* Solver() const;
+  void LeaveSolver();
 
   // Particles the rope can ever need, from maxLength and spacing (the solver's reserve).
   int MaxParticleCount() const;
