@@ -74,6 +74,10 @@ void TethlinePoint::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
   pinRenderer->SetMaterial(std::move(pinMaterial));
   StartFixingRopeLength(1.0f);
   if (auto* controller = GetGameObject().GetComponentInParent<GameController>()) controller->ControlObject(GetGameObject());
+  _pinSnapEase = hub.settings->pinSnapEase;
+  _pinSnapTime = hub.settings->pinSnapTime;
+  _sourceDistance = 0.6f;
+  _pinDistance = 1.0f;
 }
 
 void TethlinePoint::Initialize() {

@@ -1,6 +1,7 @@
 // The rope pieces played through the real game scene and pointer input, as a player would.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "flow/MainStateMachine.h"
@@ -12,6 +13,7 @@
 #include "game/SourceHole.h"
 #include "game/TargetHole.h"
 #include "game/TethlinePoint.h"
+#include "flow/GameSettings.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Renderer.h"
@@ -165,6 +167,44 @@ TEST(RopePlayTest, AHoleDoesNotTakeTheOtherPinOfARopeItHolds) {
   EXPECT_LT(engine::Vector3::Distance(rope.GetBasePin()->GetTransform().Position(), baseHome), 1e-3f);
   EXPECT_EQ(world.haptics->played.back(), HapticPattern::Light);
   EXPECT_EQ(world.hub->mainStateMachine->GetCurrentState(), MainState::Game);
+}
+
+// A pin dropped into a hole snaps into it over the settings' pin-snap time, with their ease: the
+// rope of a source hole, and either pin of a free rope.
+TEST(RopePlayTest, PinsSnapIntoTheirHolesAsTheSettingsSay) {
+  const struct {
+    const char* what;
+    std::vector<std::string> board;
+    bool basePin;
+  } cases[] = {
+      {"a source hole's rope", {Source(0, 3, "1"), Target(0, -2.5f, "1")}, false},
+      {"a free rope's pin", {FreeRope(0, 1.0f, Blue, 180), Target(0, -2.5f, "1"), Target(2, 3, "1")}, false},
+      {"a free rope's base pin", {FreeRope(0, 1.0f, Blue, 180), Target(0, -2.5f, "1"), Target(2, 3, "1")}, true},
+  };
+  constexpr float SnapTime = 0.6f;
+  for (const auto& c : cases) {
+    engine::LogCapture quiet;
+    GameWorld world(OneLevel(Board(c.board)));
+    world.hub->settings->pinSnapTime = SnapTime;
+    world.hub->settings->pinSnapEase = engine::Ease::Linear;
+    world.hub->RestartLevel(true);  // the ropes set up again under these settings
+    world.Frames(2);
+    ASSERT_EQ(Ropes().size(), 1u) << c.what;
+    TethlinePoint& rope = *Ropes()[0];
+    engine::Transform& pin =
+        c.basePin ? static_cast<FreeTethline&>(rope).GetBasePin()->GetTransform() : rope.Pin()->GetTransform();
+    world.Press(pin.Position());
+    world.DragTo(0, -2.5f);
+    world.Release();
+    ASSERT_TRUE(c.basePin ? static_cast<FreeTethline&>(rope).IsBaseTargeted() : rope.IsTargeted()) << c.what;
+    // From the held height down into the hole, evenly over the snap time.
+    const float from = pin.Position().y;
+    ASSERT_GT(from - 0.5f, 0.05f) << c.what;
+    world.Frames(9);  // 0.3 s: half the snap
+    EXPECT_NEAR(pin.Position().y, from + (0.5f - from) * 0.5f, 2e-3f) << c.what;
+    world.Frames(10);  // 0.63 s
+    EXPECT_NEAR(pin.Position().y, 0.5f, 1e-4f) << c.what;
+  }
 }
 
 TEST(RopePlayTest, AHoleOfAnotherColourDoesNotLightOrTakeTheRope) {
