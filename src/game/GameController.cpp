@@ -83,10 +83,24 @@ bool GameController::ObstacleCollisionState(const engine::RopeActor* rope) const
 
 void GameController::OnLevelStart() {
   control = true;
-  if (!_watcherRunning) ControlRopesIntersection();
+  if (!WatcherRunning()) ControlRopesIntersection();
 }
 
-void GameController::OnLevelEnd(bool) {
+void GameController::OnLevelEnd(bool) { Unsubscribe(); }
+
+void GameController::OnLevelCleared() {
+  Unsubscribe();
+  StopRoutine(_watcher);
+  _watcher = {};
+  _currentRope = nullptr;
+}
+
+bool GameController::WatcherRunning() const {
+  const engine::Scheduler* scheduler = engine::Scheduler::Current();
+  return scheduler != nullptr && scheduler->IsRoutineRunning(_watcher);
+}
+
+void GameController::Unsubscribe() {
   GameManager& hub = *GameManager::Instance;
   if (_contactSubscribed && _subscribedSolver) {
     _subscribedSolver->onCollision.RemoveListener(this, &GameController::Solver_OnCollison);
@@ -143,18 +157,14 @@ void GameController::Solver_OnCollison(const engine::RopeContactList& e) {
   }
 }
 
-void GameController::ControlRopesIntersection() { RunWatcher(); }
+void GameController::ControlRopesIntersection() { _watcher = StartRoutine(RunWatcher()); }
 
 engine::Task<> GameController::RunWatcher() {
-  _watcherRunning = true;
   co_await engine::WaitSeconds(0.2f);
   RopeManager& ropeManager = *GameManager::Instance->ropeManager;
   _currentRope = ropeManager.GetCurrentRope();
   while (!_currentRope) {
-    if (!control) {
-      _watcherRunning = false;
-      co_return;
-    }
+    if (!control) co_return;
     std::fill(_collisionStates.begin(), _collisionStates.end(), 0);
     co_await engine::WaitSeconds(0.5f);
     _currentRope = ropeManager.GetCurrentRope();
@@ -166,11 +176,7 @@ engine::Task<> GameController::RunWatcher() {
   _distance = 0;
   _currentRope = nullptr;
   _firstPointDistance = _secondPointDistance = _firstCenterPointDistance = _secondCenterPointDistance = 0;
-  if (control) {
-    ControlRopesIntersection();  // the successor: the watcher stays running
-  } else {
-    _watcherRunning = false;
-  }
+  if (control) ControlRopesIntersection();  // the successor: the watcher stays running
 }
 
 void GameController::Pass() { RunPass(true); }

@@ -33,6 +33,10 @@ class GameController final : public engine::Component {
   bool control = false;                    // the crossing watcher is armed (level start to end)
 
   void Initialize();  // at every level build, before its objects exist; the tutorial forgets the last board's hooks
+  // The level is cleared (its root goes back to the pool): the subscriptions are dropped and the
+  // crossing watcher ends at once, so the next board, built on the other pooled root, is the only
+  // one refereed.
+  void OnLevelCleared();
   void ControlObject(engine::GameObject& obj);  // registers the rope and pole an object carries
   void OnUpdate();                           // every frame of play
   void ControlRopesIntersection();           // starts one run of the crossing watcher
@@ -42,7 +46,7 @@ class GameController final : public engine::Component {
   const std::vector<engine::Ref<engine::RopeActor>>& Ropes() const { return _ropes; }
   bool CollisionState(const engine::RopeActor* rope) const;
   bool ObstacleCollisionState(const engine::RopeActor* rope) const;
-  bool WatcherRunning() const { return _watcherRunning; }
+  bool WatcherRunning() const;
   // One pass of the crossing watcher over the held rope, as a run makes it (for measurement and
   // tests; the running watcher calls it itself). Close pairs are found through a grid of
   // crossing-distance cells and met in the same order as a walk over every particle, which
@@ -53,6 +57,7 @@ class GameController final : public engine::Component {
  private:
   void OnLevelStart();
   void OnLevelEnd(bool isWin);
+  void Unsubscribe();
   void Solver_OnCollison(const engine::RopeContactList& e);
   engine::Task<> RunWatcher();
   void RunPass(bool useGrid);
@@ -80,7 +85,7 @@ class GameController final : public engine::Component {
   bool _contactSubscribed = false;
   bool _levelEndSubscribed = false;
   bool _levelStartSubscribed = false;
-  bool _watcherRunning = false;
+  engine::RoutineHandle _watcher;  // the run alive; a routine, so it ends with the root's activation
 };
 
 }  // namespace tethline
