@@ -17,6 +17,7 @@ void TutorialManager::Initialize() {
   GameManager& hub = *GameManager::Instance;
   hub.StartAction.AddListener(this, &TutorialManager::OnLevelStart);
   hub.EndAction.AddListener(this, &TutorialManager::OnLevelEnd);
+  _boardProcedures.reserve(8);
 }
 
 void TutorialManager::SetTutorial(TutorialType type) {
@@ -37,7 +38,7 @@ void TutorialManager::RunBranch(TutorialType type) {
     case TutorialType::Obstacle: SetObstacleTutorial(); break;
     case TutorialType::FreeRope: SetFreeRopeTutorial(); break;
     case TutorialType::MultiColor: ShowText("Some targets can take more than one color."); break;
-    case TutorialType::RopeRopeCutting: SetRopeRopeCutting(); break;
+    case TutorialType::RopeRopeCutting: OfThisBoard(SetRopeRopeCutting()); break;
     case TutorialType::RopeLineCutting: SetRopeLineCutting(); break;
   }
 }
@@ -64,6 +65,8 @@ void TutorialManager::OnLevelEnd(bool isWin) {
 }
 
 void TutorialManager::OnLevelBuild() {
+  for (const engine::RoutineHandle procedure : _boardProcedures) StopRoutine(procedure);
+  _boardProcedures.clear();
   for (Hook hook : {&TutorialManager::PinSnapPin, &TutorialManager::PinSnapTutorialTargetHole,
                     &TutorialManager::PinSnap2Rope1TargetFirstPin, &TutorialManager::PinSnap2Rope1TargetSecondPin,
                     &TutorialManager::PinSnap2Rope1TargetTargetHole, &TutorialManager::StickFirstPin,
@@ -87,8 +90,8 @@ void TutorialManager::OnLevelBuild() {
 void TutorialManager::PinSnap2Rope1Target() {
   ShowHand(&TutorialManager::PinSnap2Rope1TargetFirstPin, &TutorialManager::PinSnap2Rope1TargetTargetHole);
   ShowText("Some targets can take more than one rope.");
-  SecondStep(&TutorialManager::Rope2Target1TutorialFirstEnd, false, &TutorialManager::PinSnap2Rope1TargetSecondPin,
-             &TutorialManager::PinSnap2Rope1TargetSecondPin, &TutorialManager::PinSnap2Rope1TargetTargetHole);
+  OfThisBoard(SecondStep(&TutorialManager::Rope2Target1TutorialFirstEnd, false, &TutorialManager::PinSnap2Rope1TargetSecondPin,
+                         &TutorialManager::PinSnap2Rope1TargetSecondPin, &TutorialManager::PinSnap2Rope1TargetTargetHole));
 }
 
 void TutorialManager::StickTutorial() {
@@ -97,8 +100,8 @@ void TutorialManager::StickTutorial() {
     _tutorialUI->SetMultiPointTapAndHoldTutorial(path);
   }
   ShowText("Ropes can be wrapped around stick.");
-  SecondStep(&TutorialManager::StickTutorialFirstEnd, true, &TutorialManager::StickSecondPin,
-             &TutorialManager::StickSecondPin, &TutorialManager::StickTargetHole);
+  OfThisBoard(SecondStep(&TutorialManager::StickTutorialFirstEnd, true, &TutorialManager::StickSecondPin,
+                         &TutorialManager::StickSecondPin, &TutorialManager::StickTargetHole));
 }
 
 void TutorialManager::SetStickUseTutorial() { ShowText("All sticks must be used to solve a level."); }
@@ -106,8 +109,8 @@ void TutorialManager::SetStickUseTutorial() { ShowText("All sticks must be used 
 void TutorialManager::SetDifferentColorTutorial() {
   ShowHand(&TutorialManager::DifferentColorFirstPin, &TutorialManager::DifferentColorFirstTarget);
   ShowText("Ropes can only connect to same color targets.");
-  SecondStep(&TutorialManager::DifferentColorTutorialFirstEnd, false, &TutorialManager::DifferentColorSecondPin,
-             &TutorialManager::DifferentColorSecondPin, &TutorialManager::DifferentColorSecondTarget);
+  OfThisBoard(SecondStep(&TutorialManager::DifferentColorTutorialFirstEnd, false, &TutorialManager::DifferentColorSecondPin,
+                         &TutorialManager::DifferentColorSecondPin, &TutorialManager::DifferentColorSecondTarget));
 }
 
 void TutorialManager::SetObstacleTutorial() {
@@ -119,8 +122,8 @@ void TutorialManager::SetFreeRopeTutorial() {
   ShowText("Some ropes can need 2 connections.");
   ShowHand(&TutorialManager::FreeRopePin, &TutorialManager::FreeRopeFirstTarget);
   // The free rope unlocks its own base pin once its first pin is connected.
-  SecondStep(&TutorialManager::FreeRopeTutorialEnd, false, nullptr, &TutorialManager::FreeRopeBasePin,
-             &TutorialManager::FreeRopeSecondTarget);
+  OfThisBoard(SecondStep(&TutorialManager::FreeRopeTutorialEnd, false, nullptr, &TutorialManager::FreeRopeBasePin,
+                         &TutorialManager::FreeRopeSecondTarget));
 }
 
 engine::Task<> TutorialManager::SetRopeRopeCutting() {
@@ -139,6 +142,11 @@ engine::Task<> TutorialManager::SecondStep(Flag flag, bool closeFirst, Hook lock
   if (closeFirst) CloseOverlay();
   if (locked != nullptr) Unlock((this->*locked).Get());
   ShowHand(pin, hole);
+}
+
+void TutorialManager::OfThisBoard(engine::Task<> procedure) {
+  const engine::RoutineHandle routine = StartRoutine(std::move(procedure));
+  if (routine) _boardProcedures.push_back(routine);  // none when it ended within its first part
 }
 
 void TutorialManager::ShowHand(Hook from, Hook to) {

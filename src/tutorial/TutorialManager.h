@@ -14,14 +14,17 @@
 //   SetTutorial(type)            shows that hint unless it is the current one or tutorials are off;
 //                                the type is recorded after its hint ran
 //   OnLevelBuild()               the hub is about to build a board: the hooks and flags of the last
-//                                one are forgotten and the hint shown is closed, so a replay of a
-//                                tutorial level (after a loss or a restart) teaches again
+//                                one are forgotten, its step scripts and timers end, and the hint
+//                                shown is closed, so a replay of a tutorial level (after a loss or a
+//                                restart) teaches again and nothing of the last play closes it
 //
 // The two-step tutorials (levels 2, 3, 7 and 13 as the player counts them) show their first hand
 // and text at once, then look at their first-step flag every PollSeconds of game time; once it is
 // up they unlock the waiting pin and point the hand at it. The crossing hint shows for
 // CrossingHintSeconds on the first CrossingHintLevels levels. None of these is stopped by a level
-// end or a later hint.
+// end or a later hint; they belong to the board they were started on, and the next build ends them.
+
+#include <vector>
 
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
@@ -108,10 +111,13 @@ class TutorialManager final : public engine::Component {
   void CloseOverlay();
   static void Unlock(engine::GameObject* pin);
   static bool TutorialsClosed();
+  // Runs a step script or timer as a procedure of the board in play.
+  void OfThisBoard(engine::Task<> procedure);
 
   TutorialType _tutorialType = TutorialType::None;
   engine::Ref<TutorialUI> _tutorialUI;
   bool _obstacleOpened = false;
+  std::vector<engine::RoutineHandle> _boardProcedures;
 };
 
 }  // namespace tethline

@@ -196,6 +196,33 @@ TEST(TutorialHintsTest, TheCrossingHintShowsForThreeSecondsUpToLevelTenOnly) {
   }
 }
 
+TEST(TutorialHintsTest, ARestartRightAfterAKnockOutKeepsTheLevelsOwnHint) {
+  // The crossing board of the test above, as the first level: its hand glides from a pin to a hole.
+  const std::string board = Board({Source(-1.0f, 3, "1"), Source(1.6f, 3, "2"), Target(-1.0f, -2.5f, "1"),
+                                   Target(-2.6f, -0.5f, "2"), Source(2.6f, -4.5f, "3")});
+  engine::LogCapture quiet;
+  GameWorld world(BoardAt(0, board));
+  world.Play();
+  ASSERT_EQ(world.hub->tutorialManager->Type(), Type::PinSnap);
+  world.Move(PinOf(RopeOf(ColorType::Blue)), -1.0f, -2.5f);
+  world.Seconds(1.2f);
+  world.Press(PinOf(RopeOf(ColorType::Green)));
+  world.DragTo(-2.6f, -0.5f, 1.0f, 0.6f);
+  world.Release();
+  ASSERT_FALSE(RopeOf(ColorType::Blue).IsTargeted()) << "knocked out";
+  ASSERT_EQ(HintText(), CrossingText);
+
+  // Half a second into the crossing hint, the player starts the level over.
+  world.Seconds(0.5f);
+  testing::Tap(world.engine, "Canvas/InGameUI/RestartButton");
+  for (const float after : {0.1f, 2.5f, 1.0f}) {  // to 0.1 s, 2.6 s and 3.6 s after the restart
+    world.Seconds(after);
+    EXPECT_EQ(world.hub->tutorialManager->Type(), Type::PinSnap);
+    EXPECT_TRUE(HandShown());
+    EXPECT_FALSE(HintShown());
+  }
+}
+
 TEST(TutorialHintsTest, TutorialCloseOneTurnsEveryHintAndLockOff) {
   for (const int savedLevel : {0, 1, 2, 4, 6, 12, 17}) {
     SCOPED_TRACE("saved level " + std::to_string(savedLevel));
