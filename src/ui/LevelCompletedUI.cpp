@@ -2,6 +2,7 @@
 
 #include "flow/GameManager.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "utils/CanvasHelper.h"
 
@@ -13,8 +14,14 @@ void LevelCompletedUI::Show(float buttonDelay) {
 }
 
 void LevelCompletedUI::Hide() {
+  // A fade-in still waiting (a restart pressed just after the win) would bring the hidden panel
+  // back to full alpha, taking touches, and the next win would show it with no pause.
+  engine::Tweens::Kill(Group());
   CanvasHelper::Hide(Group());
-  if (tapToContinueButtonCanvasGroup) CanvasHelper::Hide(*tapToContinueButtonCanvasGroup);
+  if (tapToContinueButtonCanvasGroup) {
+    engine::Tweens::Kill(*tapToContinueButtonCanvasGroup);
+    CanvasHelper::Hide(*tapToContinueButtonCanvasGroup);
+  }
 }
 
 void LevelCompletedUI::PressedTapToContinue() {

@@ -7,7 +7,7 @@
 //                                    panel is fully in: no tap lands on a panel still invisible
 //   Show(buttonDelay)                panel: 0.5 s fade after 1.0 s; button: 0.25 s fade after
 //                                    `buttonDelay`
-//   Hide()                           both groups at once
+//   Hide()                           both groups at once, their fades still under way stopped
 //   PressedTapToContinue()           hides the panel and sets the next level up behind the start
 //                                    screen
 //   ShowAfterSeconds(delay, buttonDelay)  Show(buttonDelay) after `delay` seconds of game time

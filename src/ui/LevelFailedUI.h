@@ -3,7 +3,7 @@
 // other goes back to the level's start screen.
 //
 //   Show(buttonDelay)               0.5 s fade after 2.0 s (the delay is not read)
-//   Hide()                          at once
+//   Hide()                          at once, its fade-in stopped if still under way
 //   PressedTapToContinue(restart)   hides the panel and sets the same level up again: with true
 //                                   play starts at once, with false behind the start screen
 

@@ -4,6 +4,7 @@
 #include "flow/UIStateMachine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "save/DataManager.h"
 #include "ui/LevelCursor.h"
@@ -62,7 +63,12 @@ void StartUI::Animate() {
   if (LevelCursor* first = Cursor(0)) engine::Tweens::Scale(first->GetTransform(), 0.0f, 0.9f).SetDelay(0.5f);
 }
 
-void StartUI::Hide() { CanvasHelper::Hide(Group()); }
+void StartUI::Hide() {
+  // A restart passes through the start screen within one call: its fade-in must not go on to
+  // leave the hidden panel opaque and taking touches for its next showing.
+  engine::Tweens::Kill(Group());
+  CanvasHelper::Hide(Group());
+}
 
 void StartUI::PressedStartButton() { StartLevel(); }
 

@@ -8,7 +8,7 @@
 //                             the one before (the slide brings cursor 1 to cursor 0's place)
 //   Show(buttonDelay)         badges and strip reset for the saved level + 1, a 0.1 s fade in,
 //                             the strip animation when the number changed (the delay is not read)
-//   Hide()                    at once
+//   Hide()                    at once, its fade-in stopped if still under way
 //   Animate()                 the strip animation (Show calls it)
 //   PressedStartButton()      hides the screen and starts play
 //   PressedSettingsButton()   opens the settings panel

@@ -65,9 +65,28 @@ struct Session {
     ASSERT_FALSE(Ui<EndUI>(testing::EndPanel).IsWin());
   }
 
+  // Drags the level's one rope into its hole and runs until the win is booked.
+  void WinByDragging() {
+    std::vector<TethlinePoint*> ropes;
+    engine::Scene::Active()->FindObjectsOfType(ropes);
+    ASSERT_EQ(ropes.size(), 1u);
+    world.Move(ropes[0]->Pin()->GetTransform().Position(), 0, -2.5f);
+    for (int i = 0; i < 60 && UiNow() != UIState::LevelEnd; ++i) world.Frames(1);
+    ASSERT_EQ(UiNow(), UIState::LevelEnd);
+    ASSERT_TRUE(Ui<EndUI>(testing::EndPanel).IsWin());
+  }
+
   engine::LogCapture quiet;
   GameWorld world;
 };
+
+// Two levels of one rope each, untimed.
+GameWorldOptions TwoOneRopeLevels() {
+  GameWorldOptions options;
+  const std::string board = Board({testing::Source(0, 3, "1"), testing::Target(0, -2.5f, "1")});
+  options.levels = {board, board};
+  return options;
+}
 
 TEST(LevelEndTest, AWinBringsTheWinPanelInAfterASecondWhileTheInGamePanelFadesOut) {
   Session s;
@@ -148,6 +167,48 @@ TEST(LevelEndTest, TheLosePanelReplaysAtOnceOrGoesBackToTheStartScreen) {
       EXPECT_EQ(Ui<engine::Text>("Canvas/StartUI/LevelStrip/Badge0/Number").text, "1");
       EXPECT_FLOAT_EQ(testing::UiObject("Canvas/StartUI/LevelStrip/Badge0").GetTransform().LocalScale().x, 0.7f);
     }
+  }
+}
+
+// The in-game panel's restart button stays live while the panel fades out after a level end. A
+// restart pressed then hides the level-end panel before its fade-in began; the next level end
+// must still bring it in after its pause, not at once, and not take a tap before it is in.
+TEST(LevelEndTest, AfterAnEarlyRestartTheNextLevelEndPanelStillWaitsItsPause) {
+  const struct {
+    const char* what;
+    GameWorldOptions options;
+    bool win;
+    const char* panel;
+    const char* button;
+    int hiddenFrames;  // frames from the level end the panel stays invisible and refuses taps
+  } cases[] = {
+      {"a win, then the next level's restart", TwoOneRopeLevels(), true, testing::WinPanel, ContinueButton, 28},
+      {"a loss, then the restart", TimedFirstLevel(), false, testing::LosePanel, ReplayButton, 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s(c.options);
+    const auto end = [&] { c.win ? s.WinByDragging() : s.LoseByTime(); };
+    end();
+    s.world.Seconds(0.5f);
+    ASSERT_TRUE(IsFullyShown(testing::InGamePanel));
+    Tap(s.world.engine, "Canvas/InGameUI/RestartButton");
+    ASSERT_EQ(s.UiNow(), UIState::InGame);
+    s.world.Seconds(3.0f);  // long past the fade-in the restart cut short
+    EXPECT_FALSE(IsUp(c.panel));
+    EXPECT_EQ(PanelGroup(c.panel).alpha, 0.0f);
+
+    end();
+    engine::CanvasGroup& group = PanelGroup(c.panel);
+    Tap(s.world.engine, c.button);  // at once: refused
+    EXPECT_EQ(s.UiNow(), UIState::LevelEnd);
+    s.world.Frames(c.hiddenFrames - 2);
+    EXPECT_EQ(group.alpha, 0.0f);
+    EXPECT_FALSE(group.interactable);
+    Tap(s.world.engine, c.button);  // just before the fade-in: refused
+    EXPECT_EQ(s.UiNow(), UIState::LevelEnd);
+    s.world.Seconds(0.7f);
+    EXPECT_TRUE(IsFullyShown(c.panel));
   }
 }
 
