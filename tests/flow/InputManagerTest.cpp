@@ -77,8 +77,15 @@ TEST_F(InputManagerTest, AListenerThatLeavesDuringItsEndIsNotCalledAgain) {
 }
 
 TEST_F(InputManagerTest, WithoutListenersNothingHappens) {
+  Listener gone(&log, "gone");
+  manager.AddListener(&gone);
+  manager.RemoveListener(&gone);  // the last listener leaves: a whole touch reaches no one
   engine::Input::PressPointer({1, 1});
   EXPECT_NO_THROW(engine.RunFrame());
+  engine.RunFrame();
+  engine::Input::ReleasePointer({1, 1});
+  engine.RunFrame();
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

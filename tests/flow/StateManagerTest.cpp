@@ -99,6 +99,50 @@ TEST_F(MachineTest, FramesAndStepsReachOnlyStatesThatTakeThem) {
   }
 }
 
+// A state that notes which state the machine calls current while it is entered and left.
+class Watching final : public BaseState<Key> {
+ public:
+  Watching(Key key, std::string name, Log* log, const StateManager<Key>* machine)
+      : BaseState(key), _name(std::move(name)), _log(log), _machine(machine) {}
+  void OnEnter() override { _log->lines.push_back(_name + " enter, current " + Current()); }
+  void OnExit() override { _log->lines.push_back(_name + " exit, current " + Current()); }
+
+ private:
+  std::string Current() const {
+    try {
+      return std::string(1, static_cast<char>('A' + static_cast<int>(_machine->GetCurrentState())));
+    } catch (const std::logic_error&) {
+      return "none";
+    }
+  }
+  std::string _name;
+  Log* _log;
+  const StateManager<Key>* _machine;
+};
+
+class WatchedMachine final : public StateManager<Key> {
+ public:
+  explicit WatchedMachine(Log* log) : _log(log) {}
+
+ protected:
+  void Init() override {}
+  void SetStates() override {
+    States.emplace(Key::A, std::make_unique<Watching>(Key::A, "A", _log, this));
+    States.emplace(Key::B, std::make_unique<Watching>(Key::B, "B", _log, this));
+    SetStateWithKey(Key::A);
+  }
+
+ private:
+  Log* _log;
+};
+
+TEST_F(MachineTest, TheNewStateIsCurrentWhileItIsEnteredAndTheOldOneWhileItIsLeft) {
+  auto& watched = engine.ActiveScene().CreateObject("watched").AddComponent<WatchedMachine>(&log);
+  watched.Initialize();
+  watched.SetStateWithKey(Key::B);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"A enter, current A", "A exit, current A", "B enter, current B"}));
+}
+
 TEST_F(MachineTest, AnUnknownKeyFailsAndKeepsTheCurrentState) {
   machine.Initialize();
   machine.SetStateWithKey(Key::B);

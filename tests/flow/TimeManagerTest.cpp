@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/MainStateMachine.h"
+#include "game/TethlinePoint.h"
+#include "platform/core/Log.h"
+#include "support/GameWorld.h"
 #include "support/HubScene.h"
 
 namespace tethline {
@@ -55,6 +59,27 @@ TEST(TimeManagerTest, ZeroEndsTheLevelOnceAndTheLabelReadsZero) {
   EXPECT_EQ(s.time->Timer(), 0.0f);
   EXPECT_EQ(s.inGameUI->TimerText(), "00:00");
   EXPECT_EQ(s.mainMachine->GetCurrentState(), MainState::Finish);
+}
+
+// Every frame of play the ropes get their look back before the countdown runs, so the frame in
+// which the time runs out still gives an unmarked rope its colour before play ends.
+TEST(TimeManagerTest, TheLastFrameOfTheCountdownStillGivesTheRopesTheirLookFirst) {
+  engine::LogCapture quiet;
+  testing::GameWorld world(testing::OneLevel(testing::Board({testing::Source(0, 3, "1"), testing::Target(0, -2.5f, "1")}, 1.0f)));
+  world.Play();
+  std::vector<TethlinePoint*> ropes;
+  engine::Scene::Active()->FindObjectsOfType(ropes);
+  ASSERT_EQ(ropes.size(), 1u);
+  TethlinePoint& rope = *ropes[0];
+  world.Press(testing::PinOf(rope));  // the first pick starts the countdown
+  world.Release();
+  for (int frame = 0; frame < 60 && world.hub->mainStateMachine->GetCurrentState() == MainState::Game; ++frame) {
+    rope.CheckMaterial(false, true);  // red, though neither crossing nor touching anything
+    world.Frames(1);
+    EXPECT_FALSE(rope.ObstacleCollided()) << "frame " << frame;
+  }
+  EXPECT_EQ(world.hub->mainStateMachine->GetCurrentState(), MainState::Finish);
+  EXPECT_EQ(world.hub->timeManager->Timer(), 0.0f);
 }
 
 TEST(TimeManagerTest, AnUntimedLevelHidesTheTimerAndKeepsTheOldText) {

@@ -40,8 +40,11 @@ std::vector<TethlinePoint*> RopesOf(ColorType color) {
   return out;
 }
 
+// The win as the player meets it: play over, the level-end panel up with the win panel, the report sent.
 bool Won(GameWorld& world) {
-  return world.hub->mainStateMachine->GetCurrentState() == MainState::Finish && world.hub->uIStateMachine &&
+  const EndUI* end = engine::FindObjectOfType<EndUI>();
+  return world.hub->mainStateMachine->GetCurrentState() == MainState::Finish &&
+         world.hub->uIStateMachine->GetCurrentState() == UIState::LevelEnd && end != nullptr && end->IsWin() &&
          world.analytics->entries.back().event == engine::AnalyticsEvent::LevelCompleted;
 }
 

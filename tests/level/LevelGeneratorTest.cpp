@@ -19,6 +19,11 @@ using testing::HubScene;
 
 std::vector<std::string>* g_log = nullptr;
 
+// Both level roots back in the pool when a piece goes back: the board's root went back first.
+std::string AfterTheRoot() {
+  return GameManager::Instance->objectPool->QueuedCount(PoolTags::Level) == 2 ? " after the root" : "";
+}
+
 // A piece of any kind: says when it is built and when it goes back, and which board it sees.
 struct Piece : engine::Component, ILevelObject, IPoolObject {
   std::string kind;
@@ -34,13 +39,22 @@ struct Piece : engine::Component, ILevelObject, IPoolObject {
   }
   void Initialize() override {}
   void PrepareToGame() override {}
-  void Reset() override { g_log->push_back("reset " + kind); }
+  void Reset() override { g_log->push_back("reset " + kind + AfterTheRoot()); }
 };
+
+Piece* PieceOf(const std::string& kind) {
+  std::vector<Piece*> pieces;
+  engine::Scene::Active()->FindObjectsOfType(pieces);
+  for (Piece* p : pieces) {
+    if (p->kind == kind) return p;
+  }
+  return nullptr;
+}
 
 struct Label : engine::Component, IPoolObject {
   void Initialize() override {}
   void PrepareToGame() override {}
-  void Reset() override { g_log->push_back("reset label"); }
+  void Reset() override { g_log->push_back("reset label" + AfterTheRoot()); }
 };
 
 engine::Template PieceTemplate(std::string kind) {
@@ -96,12 +110,19 @@ TEST_F(LevelGeneratorTest, TheBoardGoesBackRootFirstAndEachCountTextBeforeItsHol
   HubScene s(WithPieces());
   s.assets.WriteLevel("1", Board);
   s.Start();
+  const Piece* firstPole = PieceOf("Pole");
   log.clear();
   s.hub->RestartLevel(false);
   EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
-            (std::vector<std::string>{"reset Obstacle", "reset label", "reset TargetHole", "reset Pole"}));
-  // The second board takes the copies never lent before ahead of those just given back.
+            (std::vector<std::string>{"reset Obstacle after the root", "reset label after the root",
+                                      "reset TargetHole after the root", "reset Pole after the root"}));
+  // The second board takes the copies never lent before ahead of those just given back, and the
+  // third the first board's again: first in, first out.
   EXPECT_EQ(s.pool->QueuedCount(PoolTags::Pole), 1u);
+  const Piece* secondPole = PieceOf("Pole");
+  EXPECT_NE(secondPole, firstPole);
+  s.hub->RestartLevel(false);
+  EXPECT_EQ(PieceOf("Pole"), firstPole);
 }
 
 TEST_F(LevelGeneratorTest, AnEmptyBoardIsTheRootAlone) {

@@ -47,6 +47,7 @@ TEST(LevelManagerTest, LevelNumbersMapToTheCatalogueFiles) {
 TEST(LevelManagerTest, NumbersPastTheCatalogueReplayASeededStoredLevel) {
   engine::LogCapture quiet;
   std::set<float> files;
+  std::set<int> picks;
   for (int index : {30, 31, 57, 30}) {
     HubScene s(NamedLevels(index));
     engine::Random::InitState(99);
@@ -64,13 +65,14 @@ TEST(LevelManagerTest, NumbersPastTheCatalogueReplayASeededStoredLevel) {
     const float first = FileOf(s);
     s.hub->RestartLevel(false);
     EXPECT_EQ(FileOf(s), first) << "a replay of " << index << " builds the same board";
-    if (index == 30) {
-      engine::Random::InitState(30);
-      const int pick = engine::Random::Range(0, 30);
-      EXPECT_EQ(first, std::stof(std::string(Levels::CatalogueNames[static_cast<std::size_t>(pick)])));
-    }
+    // The stored level the generator seeded with the number picks.
+    engine::Random::InitState(index);
+    const int pick = engine::Random::Range(0, 30);
+    EXPECT_EQ(first, std::stof(std::string(Levels::CatalogueNames[static_cast<std::size_t>(pick)]))) << index;
+    picks.insert(pick);
   }
-  EXPECT_GE(files.size(), 1u);
+  EXPECT_EQ(files.size(), picks.size()) << "each number its own pick, the same number the same level";
+  EXPECT_GT(files.size(), 1u);
 }
 
 TEST(LevelManagerTest, EverySetUpReturnsTheOldBoardFirst) {

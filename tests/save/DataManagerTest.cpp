@@ -93,6 +93,8 @@ TEST(DataManagerTest, EveryChangeIsSavedAtOnce) {
   EXPECT_EQ(stored().currentMoney, 77);
   s.hub->CompletedAction.Raise(4);
   EXPECT_EQ(stored().currentLevelNumber, 5);
+  s.hub->CompletedAction.Raise(1);  // the won index decides, whatever the record held
+  EXPECT_EQ(stored().currentLevelNumber, 2);
 
   using T = TutorialManager::TutorialType;
   const struct {

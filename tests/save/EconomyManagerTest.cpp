@@ -39,8 +39,14 @@ TEST(EconomyManagerTest, SpendingMayGoBelowZero) {
   s.economy->SpendMoney(50);
   EXPECT_EQ(s.economy->MoneyCount(), -20);
   EXPECT_EQ(s.dataManager->GameData().currentMoney, -20);
-  Counter stranger;
-  s.economy->RemoveMoneyListener(&stranger);  // not registered: nothing
+  Counter listening, stranger;
+  s.economy->AddMoneyListener(&listening);
+  s.economy->RemoveMoneyListener(&stranger);  // not registered: the others keep listening
+  s.economy->SpendMoney(5);
+  s.economy->RemoveMoneyListener(&listening);
+  s.economy->SpendMoney(5);
+  EXPECT_EQ(listening.seen, (std::vector<int>{-20, -25}));
+  EXPECT_TRUE(stranger.seen.empty());
 }
 
 }  // namespace

@@ -44,13 +44,21 @@ TEST_F(SelectorTest, EachDrawValueFallsToTheElementWhoseWeightCoversIt) {
 }
 
 TEST_F(SelectorTest, WeightsBelowOneAreIgnoredAndLaterOnesReplace) {
-  RandomWeightedElementSelector<std::string> selector(
-      {{"a", 2}, {"b", 0}, {"a", 5}});
+  // a's later 5 replaces its 2; b and x weigh nothing and stay out, and c's weight below one is
+  // ignored, leaving its 3: of a total of 8, c (the lighter) covers draws 0-2 and a draws 3-7.
+  RandomWeightedElementSelector<std::string> selector({{"a", 2}, {"b", 0}, {"c", 3}, {"a", 5}});
   selector.Add("x", 0);
   selector.Add("x", -5);
-  Random::InitState(1);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(selector.SelectOne(), "a");
+  selector.Add("c", 0);
+  const std::string expected[] = {"c", "c", "c", "a", "a", "a", "a", "a"};
+  for (int r = 0; r < 8; ++r) {
+    const int seed = SeedDrawing(r, 8);
+    ASSERT_GE(seed, 0);
+    Random::InitState(seed);
+    EXPECT_EQ(selector.SelectOne(), expected[r]) << "r = " << r;
+  }
   selector.Remove("a");
+  selector.Remove("c");
   EXPECT_TRUE(selector.IsEmpty());
   EXPECT_THROW(selector.SelectOne(), std::out_of_range);
 }
