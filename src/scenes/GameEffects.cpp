@@ -40,7 +40,7 @@ constexpr EffectEntry Effects[] = {
 
 // The rope colours and two light ones, so the confetti reads on the pale board and the panels.
 const engine::Color ConfettiColors[] = {
-    {0.16f, 0.38f, 0.92f, 1}, {0.10f, 0.66f, 0.36f, 1}, {0.96f, 0.42f, 0.72f, 1}, {1.00f, 0.84f, 0.12f, 1},
+    {0.27f, 0.52f, 1.00f, 1}, {0.13f, 0.71f, 0.40f, 1}, {0.96f, 0.42f, 0.72f, 1}, {1.00f, 0.84f, 0.12f, 1},
     {0.86f, 0.12f, 0.12f, 1}, {0.35f, 0.82f, 0.95f, 1}, {1.00f, 0.60f, 0.20f, 1},
 };
 

@@ -173,8 +173,8 @@ StartUI& BuildStartScreen(Transform& canvas) {
   Picture(root, "", Veil);
 
   // Badge i stands 460 units above badge i - 1; badge 0 (the level to play) is just above the
-  // level texts, so the strip climbs the screen like a road of levels.
-  GameObject& strip = Element(root.GetTransform(), "LevelStrip", Bottom, {0.0f, 860.0f}, {200.0f, 200.0f});
+  // progress, so the strip climbs the screen like a road of levels, below the title.
+  GameObject& strip = Element(root.GetTransform(), "LevelStrip", Bottom, {0.0f, 700.0f}, {200.0f, 200.0f});
   auto& start = root.AddComponent<StartUI>(strip.GetComponent<engine::RectTransform>());
   AddGroup(start);
   for (int i = 0; i < BadgeCount; ++i) {
@@ -189,7 +189,9 @@ StartUI& BuildStartScreen(Transform& canvas) {
     start.levelCursors.push_back(&cursor);
   }
 
-  Text& title = Label(root, "LevelTitle", "LEVEL 1", 96.0f, Ink, Bottom, {0.0f, 610.0f}, {900.0f, 130.0f});
+  // In the top bar, where play shows it, between the settings button and the money: above the
+  // board's far edge, where no piece of any level stands, even at the height of a pole.
+  Text& title = Label(root, "LevelTitle", "LEVEL 1", 84.0f, Ink, Top, {0.0f, -110.0f}, {460.0f, 110.0f});
 
   GameObject& progressObject = Element(root.GetTransform(), "Progress", Bottom, {0.0f, 450.0f}, {520.0f, 130.0f});
   auto& progress = progressObject.AddComponent<ProgressUI>();

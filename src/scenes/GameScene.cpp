@@ -67,15 +67,17 @@ using engine::MeshKind;
 using engine::Renderer;
 using engine::Vector3;
 
-// A palette that reads on a phone and for colour-blind players: the five colours differ in
-// lightness as well as hue (blue darkest, yellow lightest).
+// A palette that reads on a phone and for colour-blind players: the four hole colours differ in
+// lightness as well as hue (blue darkest, yellow lightest), so every pair stays apart under
+// protanopia, deuteranopia and tritanopia, and all four are light enough for the dark count digits
+// (SceneTemplates' HoleCountInk) to read on them.
 struct Swatch {
   ColorType type;
   Color rope, dark, pin;
 };
 const Swatch Palette[] = {
-    {ColorType::Blue, {0.16f, 0.38f, 0.92f, 1}, {0.08f, 0.19f, 0.46f, 1}, {0.30f, 0.52f, 1.00f, 1}},
-    {ColorType::Green, {0.10f, 0.66f, 0.36f, 1}, {0.05f, 0.33f, 0.18f, 1}, {0.24f, 0.80f, 0.48f, 1}},
+    {ColorType::Blue, {0.27f, 0.52f, 1.00f, 1}, {0.12f, 0.24f, 0.50f, 1}, {0.45f, 0.66f, 1.00f, 1}},
+    {ColorType::Green, {0.13f, 0.71f, 0.40f, 1}, {0.06f, 0.35f, 0.20f, 1}, {0.30f, 0.84f, 0.52f, 1}},
     {ColorType::Pink, {0.96f, 0.42f, 0.72f, 1}, {0.48f, 0.21f, 0.36f, 1}, {1.00f, 0.58f, 0.82f, 1}},
     {ColorType::Yellow, {1.00f, 0.84f, 0.12f, 1}, {0.55f, 0.45f, 0.06f, 1}, {1.00f, 0.92f, 0.40f, 1}},
     {ColorType::Red, {0.86f, 0.12f, 0.12f, 1}, {0.43f, 0.06f, 0.06f, 1}, {1.00f, 0.30f, 0.30f, 1}},

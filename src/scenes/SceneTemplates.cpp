@@ -45,6 +45,8 @@ constexpr float RopeSpacing = 0.065f;  // about the rope's radius, at any length
 constexpr float RopeMaxLength = 16.0f;
 constexpr float PinPickRadius = 0.34f;  // generous for a finger: about 8 mm on a phone
 constexpr float HoleRadius = 0.55f;
+// The count digits on a hole: near black, so they read on every colour of its slices.
+constexpr engine::Color HoleCountInk{0.106f, 0.118f, 0.149f, 1.0f};
 
 // The materials the templates draw with; the rope and pin colours come from the settings when a
 // level is built.
@@ -225,6 +227,7 @@ void BuildCountText(GameObject& root) {
   rect.SetSizeDelta({90, 60});
   auto& text = root.AddComponent<engine::Text>();
   text.fontSize = 44;
+  text.color = HoleCountInk;
   text.raycastTarget = false;
   auto& count = root.AddComponent<HoleRopeCountText>();
   count.countText = &text;

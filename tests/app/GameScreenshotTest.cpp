@@ -11,6 +11,8 @@
 
 #include "app/App.h"
 #include "app/HeadlessGlContext.h"
+#include "game/HoleRopeCountText.h"
+#include "game/TargetHole.h"
 #include "game/TethlinePoint.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
@@ -18,6 +20,9 @@
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "scenes/GameScene.h"
 #include "support/GameWorld.h"
 #include "support/UiFinger.h"
@@ -148,6 +153,77 @@ TEST(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard
     const Rgb colour = play.At(pin);
     EXPECT_GT(colour.b, colour.r + 60) << "a Blue pin at " << pin.x << "," << pin.y;
     EXPECT_GT(colour.b, colour.g + 30) << "a Blue pin at " << pin.x << "," << pin.y;
+  }
+}
+
+// The start screen's veil lies over the whole board: no disc of a hole, no count digit and no
+// shadow inside a hole shows through it at more than the veil lets through.
+TEST(GameScreenshotTest, TheStartScreensVeilCoversTheHolesAndTheirCounts) {
+  std::string reason;
+  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
+    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
+  }
+  TempFolder folder;
+  tethline::testing::FixtureAssets assets;
+  assets.WriteCatalogue();
+  assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(0.0f, 3.0f, "1,4"),
+                                                    tethline::testing::Target(-1.5f, -1.0f, "1,4", 2),
+                                                    tethline::testing::Target(1.5f, -3.0f, "3")}));
+  CommandLine options;
+  options.headless = true;
+  options.dataDir = folder.Path() / "data";
+  options.size = CommandLine::Size{540, 960};
+  options.seconds = 1.0f;
+  App app(options);
+  std::vector<Rect> looked;  // hole discs and count labels, on the screen
+  Color veil;
+  app.SetBeforeFrame([&](App& running) {
+    if (running.GetEngine().Clock().frameCount != 15) return;
+    veil = tethline::testing::Ui<Image>("Canvas/StartUI").color;
+    std::vector<tethline::HoleRopeCountText*> labels;
+    Scene::Active()->FindObjectsOfType(labels);
+    for (const tethline::HoleRopeCountText* label : labels) {
+      looked.push_back(label->countText->GetGameObject().GetComponent<RectTransform>()->ScreenRect());
+    }
+    std::vector<tethline::TargetHole*> holes;
+    Scene::Active()->FindObjectsOfType(holes);
+    for (const tethline::TargetHole* hole : holes) {
+      const Vector3 centre = Camera::Main()->WorldToScreenPoint(hole->GetTransform().Position());
+      const Vector3 edge = Camera::Main()->WorldToScreenPoint(hole->GetTransform().Position() + Vector3{0.5f, 0, 0});
+      const float r = (edge.x - centre.x) * 0.7f;  // within the coloured disc
+      looked.push_back({centre.x - r, centre.y - r, 2 * r, 2 * r});
+    }
+    running.RequestScreenshot(folder.Path() / "start.png");
+    running.GetEngine().RequestQuit();
+  });
+  LogCapture quiet;
+  ASSERT_EQ(app.Run([](Engine& engine) {
+              tethline::RegisterGameScene(engine);
+              engine.LoadScene(tethline::GameSceneBuildIndex);
+            }),
+            0)
+      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  ASSERT_EQ(looked.size(), 4u) << "two count labels and two holes";
+  ASSERT_GT(veil.a, 0.5f);
+
+  const Picture start(folder.Path() / "start.png");
+  ASSERT_TRUE(start.Loaded());
+  // Under a veil of colour v and opacity a, every pixel is v a + (what is under) (1 - a).
+  auto veiled = [&](int under, float v) {
+    const float low = v * veil.a * 255.0f;
+    return under >= low - 3.0f && under <= low + (1.0f - veil.a) * 255.0f + 3.0f;
+  };
+  for (const Rect& area : looked) {
+    int outside = 0, total = 0;
+    for (float y = area.y; y < area.y + area.height; y += 1.0f) {
+      for (float x = area.x; x < area.x + area.width; x += 1.0f) {
+        const Rgb p = start.At({x, y});
+        ++total;
+        if (!veiled(p.r, veil.r) || !veiled(p.g, veil.g) || !veiled(p.b, veil.b)) ++outside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << outside << " of " << total << " pixels at (" << area.x << ", " << area.y
+                          << ") show more than the veil lets through";
   }
 }
 
