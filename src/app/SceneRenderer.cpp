@@ -376,8 +376,10 @@ void SceneRenderer::Collect(const Camera& camera) {
     if (renderer.mesh == MeshKind::RopeTube) {
       const RopeActor* rope = renderer.GetGameObject().GetComponent<RopeActor>();
       if (rope == nullptr || rope->Positions().empty()) return;
-      _tubes.push_back({_tubePoints.size(), rope->Positions().size(), rope->radius, renderer.GetColor(), brightness});
+      const std::size_t first = _tubePoints.size();
+      _tubes.push_back({first, rope->Positions().size(), rope->radius, renderer.GetColor(), brightness});
       for (const Vector4& p : rope->Positions()) _tubePoints.push_back({p.x, p.y, p.z});
+      _tubeBuilder.Relax(std::span<Vector3>(_tubePoints).subspan(first), rope->radius);
       return;
     }
     const Transform& transform = renderer.GetTransform();

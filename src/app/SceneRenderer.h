@@ -10,7 +10,8 @@
 //   SetLayerBrightness(layer, b)   colours of a render layer times b (SpecialUI: 0.55, the pins
 //                             buried in a hole's stack; every other layer 1)
 //   DrawRopeTube(points, radius, colour, layer)   one tube in the next Render, then forgotten;
-//                             renderers of kind RopeTube add theirs from their RopeActor's particles
+//                             renderers of kind RopeTube add theirs from their RopeActor's
+//                             particles, with the short kinks ironed out (TubeBuilder::Relax)
 //   Render(camera, width, height)   into the bound framebuffer, a viewport of that many pixels
 //                             showing the whole game screen; without a camera only the clear
 //                             colour (black). Opaque pieces go front to back, then the ropes, then

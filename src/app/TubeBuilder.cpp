@@ -65,6 +65,33 @@ void TubeBuilder::Smooth(std::span<const Vector3> points, float radius, std::vec
   path.push_back(_points.back());
 }
 
+void TubeBuilder::Relax(std::span<Vector3> points, float radius) {
+  const std::size_t count = points.size();
+  if (count < 3 || !(radius > 0.0f)) return;
+  _original.assign(points.begin(), points.end());
+  _pull.resize(count);
+  // Each pass pulls every point toward its neighbours' middle, then pushes it a little further
+  // back: zigzags of two to four points die out, long bends come through unchanged.
+  constexpr float Pull = 0.5f;
+  constexpr float Push = -0.53f;
+  for (int pass = 0; pass < RelaxPasses; ++pass) {
+    for (const float step : {Pull, Push}) {
+      for (std::size_t i = 1; i + 1 < count; ++i) _pull[i] = (points[i - 1] + points[i + 1]) * 0.5f - points[i];
+      for (std::size_t i = 1; i + 1 < count; ++i) points[i] = points[i] + _pull[i] * step;
+    }
+  }
+  const float reach = RelaxReach * radius;
+  for (std::size_t i = 1; i + 1 < count; ++i) {
+    const Vector3 moved = points[i] - _original[i];
+    const float distance = moved.Magnitude();
+    if (!std::isfinite(distance)) {
+      points[i] = _original[i];
+    } else if (distance > reach) {
+      points[i] = _original[i] + moved * (reach / distance);
+    }
+  }
+}
+
 void TubeBuilder::Build(std::span<const Vector3> points, float radius, MeshData& out) {
   if (!(radius > 0.0f)) return;
   Smooth(points, radius, _path);

@@ -11,6 +11,12 @@
 //   Build(points, radius, out)   appends the tube to `out`; one point gives a ball, none nothing.
 //                                Points closer than MinSpacing to the previous one are skipped
 //   Smooth(points, radius, path) the smoothed path alone (the tube's centre line), for tests
+//   Relax(points, radius)        irons the short kinks out of a rope's particles, in place, before
+//                                they are built: the zigzags a rope makes while it takes in slack,
+//                                a few particles long, go; bends as long as a pole's girth keep their
+//                                shape and radius (a low-pass filter that does not shrink curves,
+//                                Taubin's), so a rope round a pole does not sink into it. The ends
+//                                stay put, and no point moves farther than RelaxReach radii
 //   Sides                        vertices round each ring
 
 #include <span>
@@ -25,6 +31,7 @@ class TubeBuilder {
  public:
   void Build(std::span<const Vector3> points, float radius, MeshData& out);
   void Smooth(std::span<const Vector3> points, float radius, std::vector<Vector3>& path);
+  void Relax(std::span<Vector3> points, float radius);
 
   static constexpr int Sides = 12;
   static constexpr int CapRings = 4;          // from the rim to the tip of each cap
@@ -33,6 +40,8 @@ class TubeBuilder {
   static constexpr float MaxTurnDegrees = 9.0f;
   static constexpr float StrayShare = 0.03f;
   static constexpr float MaxRingGap = 8.0f;
+  static constexpr int RelaxPasses = 10;
+  static constexpr float RelaxReach = 1.0f;
 
  private:
   struct Ring {
@@ -49,6 +58,8 @@ class TubeBuilder {
   void Emit(MeshData& out) const;
 
   std::vector<Vector3> _points;  // the input without repeats
+  std::vector<Vector3> _original;  // Relax's input
+  std::vector<Vector3> _pull;      // toward the neighbours' middle, per point
   std::vector<Vector3> _path;
   std::vector<std::size_t> _kept;  // the path points that carry a ring
   std::vector<Ring> _body;   // rings through the path

@@ -1,5 +1,7 @@
 #include "app/TubeBuilder.h"
 
+#include "platform/math/Vector2.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +144,71 @@ TEST(TubeBuilderTest, TubesAppendToOneMesh) {
                                                mesh.indices.end());
   EXPECT_GE(*low, firstVertices) << "the second tube's triangles use its own vertices";
   EXPECT_LT(*high, mesh.vertices.size());
+}
+
+// A rope lying straight along x but zigzagging across it by half its thickness every other
+// particle or every two, the way a rope taking in slack buckles for a moment.
+std::vector<Vector3> Zigzag(int period, float amplitude) {
+  std::vector<Vector3> points;
+  for (int i = 0; i <= 48; ++i) {
+    const float side = (i / (period / 2)) % 2 == 0 ? amplitude : -amplitude;
+    points.push_back({0.065f * static_cast<float>(i), 0.065f, i == 0 || i == 48 ? 0.0f : side});
+  }
+  return points;
+}
+
+TEST(TubeBuilderTest, RelaxIronsOutShortZigzagsAndLeavesTheEnds) {
+  constexpr float Radius = 0.065f;
+  TubeBuilder builder;
+  for (int period : {2, 4}) {
+    std::vector<Vector3> points = Zigzag(period, 0.5f * Radius);
+    const std::vector<Vector3> before = points;
+    builder.Relax(points, Radius);
+    EXPECT_EQ(points.front(), before.front());
+    EXPECT_EQ(points.back(), before.back());
+    float widest = 0.0f;
+    for (std::size_t i = 4; i + 4 < points.size(); ++i) widest = std::max(widest, std::fabs(points[i].z));
+    EXPECT_LT(widest, 0.15f * 0.5f * Radius) << "a zigzag every " << period << " particles is still there";
+  }
+}
+
+TEST(TubeBuilderTest, RelaxKeepsARopeRoundAPoleFromSinkingIntoIt) {
+  // In along -z, three quarters round a pole of radius 0.2 at the origin, out along +x.
+  constexpr float Radius = 0.065f;
+  constexpr float Round = 0.2f + Radius;
+  std::vector<Vector3> points;
+  for (int i = 12; i > 0; --i) points.push_back({-Round, Radius, -0.065f * static_cast<float>(i)});
+  const int arc = static_cast<int>(1.5f * Mathf::PI * Round / 0.065f);
+  for (int i = 0; i <= arc; ++i) {
+    const float angle = Mathf::PI - 1.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(arc);
+    points.push_back({Round * std::cos(angle), Radius, Round * std::sin(angle)});
+  }
+  const Vector3 last = points.back();
+  for (int i = 1; i <= 12; ++i) points.push_back(last + Vector3{0.065f * static_cast<float>(i), 0.0f, 0.0f});
+
+  TubeBuilder builder;
+  const std::vector<Vector3> before = points;
+  builder.Relax(points, Radius);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const float fromAxis = Vector2{points[i].x, points[i].z}.Magnitude();
+    EXPECT_GE(fromAxis, Round - 0.1f * Radius) << "point " << i << " sinks into the pole";
+    EXPECT_LE(Vector3::Distance(points[i], before[i]), TubeBuilder::RelaxReach * Radius + 1e-5f) << "point " << i;
+  }
+  // The bend itself is still there: the middle of the arc has not been pulled off it.
+  const Vector3 middle = points[12 + static_cast<std::size_t>(arc / 2)];
+  EXPECT_NEAR((Vector2{middle.x, middle.z}).Magnitude(), Round, 0.1f * Radius);
+}
+
+TEST(TubeBuilderTest, RelaxLeavesShortOrBrokenInputAlone) {
+  TubeBuilder builder;
+  std::vector<Vector3> two{{0, 0, 0}, {1, 0, 0}};
+  builder.Relax(two, 0.1f);
+  EXPECT_EQ(two, (std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}}));
+  std::vector<Vector3> broken{{0, 0, 0}, {Mathf::Infinity, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  builder.Relax(broken, 0.1f);
+  for (std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{3}}) {
+    EXPECT_TRUE(std::isfinite(broken[i].x)) << "point " << i << " stays finite beside a broken one";
+  }
 }
 
 }  // namespace
