@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,12 +12,14 @@
 #include "platform/loop/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ColliderGeometry.h"
 #include "platform/physics/ColliderRegistry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/rope/RopeActor.h"
 #include "platform/rope/RopeCollider.h"
 #include "platform/rope/RopeCursor.h"
+#include "platform/rope/RopeKernels.h"
 #include "platform/tasks/Task.h"
 
 namespace engine {
@@ -216,6 +219,53 @@ TEST_F(RopeSolverTest, RestingAgainstAPoleReportsDistancesJustAboveZero) {
     EXPECT_LE(nearest, c.high) << c.name;
     rope.object->SetActive(false);
     pole.GetGameObject().SetActive(false);
+  }
+}
+
+TEST_F(RopeSolverTest, RopeLaidThroughAColliderComesOutAndStaysOut) {
+  // A rope laid straight through the collider, above the board: the particles inside go out
+  // through the nearest side (for a box, its nearest face; the centre of a ball goes up).
+  struct Case {
+    std::string name;
+    std::function<Collider&(GameObject&)> add;
+    Vector3 at;
+    Quaternion turn;
+  };
+  const std::vector<Case> cases = {
+      {"ball", [](GameObject& o) -> Collider& { return o.AddComponent<SphereCollider>(0.3f); }, {0, 1.0f, 0}, Quaternion::identity},
+      {"lying capsule", [](GameObject& o) -> Collider& { return o.AddComponent<CapsuleCollider>(0.2f, 1.2f, 2); },
+       {0, 1.0f, 0}, Quaternion::identity},
+      {"box", [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(Vector3{0.6f, 0.4f, 0.8f}); },
+       {0, 1.0f, 0.05f}, Quaternion::identity},
+      {"turned box", [](GameObject& o) -> Collider& { return o.AddComponent<BoxCollider>(Vector3{0.6f, 0.4f, 0.8f}); },
+       {0, 1.0f, 0}, Quaternion::Euler(20, 35, 10)},
+  };
+  for (const Case& c : cases) {
+    GameObject& object = engine.ActiveScene().CreateObject(c.name, &root.GetTransform());
+    object.GetTransform().SetPosition(c.at);
+    object.GetTransform().SetRotation(c.turn);
+    Collider& collider = c.add(object);
+    object.AddComponent<RopeCollider>();
+    int inside = 0;  // of the particles the rope is laid out with, 0.05 apart
+    for (float x = -1.5f; x <= 1.5f; x += 0.05f) inside += SurfaceDistance(collider, {x, 1.0f, 0, 1}, 0.0f) < 0.0f ? 1 : 0;
+    ASSERT_GT(inside, 5) << c.name;
+    Rope rope = MakeRope({-1.5f, 1.0f, 0}, {1.5f, 1.0f, 0}, 3.0f);
+    float closest = Mathf::Infinity;
+    for (int k = 0; k < 60; ++k) {
+      RunSteps(1);
+      if (k < 5) continue;
+      for (const Vector4& p : rope.actor->Positions()) {
+        closest = Mathf::Min(closest, SurfaceDistance(collider, p, rope.actor->radius));
+      }
+    }
+    EXPECT_GT(closest, -0.002f) << c.name;
+    bool touching = false;
+    for (const RopeContact& contact : solver.Contacts()) {
+      touching |= contact.colliderIndex == collider.RegistryIndex() && contact.distance < 0.025f;
+    }
+    EXPECT_TRUE(touching) << c.name;  // it hangs over the collider
+    rope.object->SetActive(false);
+    object.SetActive(false);
   }
 }
 
@@ -484,6 +534,70 @@ TEST_F(RopeSolverTest, ARopeTakenOutAndLetInAgainBeforeAStepIsLaidOutAfresh) {
   rope.actor->LeaveSolver();
   rope.actor->LeaveSolver();  // twice: nothing more
   EXPECT_EQ(solver.ActorCount(), 0);
+}
+
+// The baseline runs of the rope tests (TETHLINE_ROPE_KERNELS=baseline) are the baseline build's.
+TEST(RopeSolverKernelsTest, TheBuildAskedForRuns) {
+  const char* asked = std::getenv("TETHLINE_ROPE_KERNELS");
+  if (asked == nullptr || std::string(asked) != "baseline") GTEST_SKIP() << "the processor's build runs";
+  EXPECT_STREQ(rope::KernelBuild(), "baseline");
+}
+
+// The kernels measure the colliders eight particles at a time; they must agree with the
+// collider's own distance and normal everywhere: outside, inside, on a capsule's caps, at a
+// ball's centre.
+TEST(RopeSolverKernelsTest, SurfacesMatchTheCollidersOwnDistances) {
+  std::vector<ColliderGeometry> shapes(5);
+  shapes[0].shape = ColliderShape::Sphere;
+  shapes[0].center = {0.2f, 0.5f, -0.1f};
+  shapes[0].radius = 0.3f;
+  shapes[1].shape = ColliderShape::Capsule;
+  shapes[1].pointA = {-0.3f, 0.4f, 0.1f};
+  shapes[1].pointB = {0.4f, 0.6f, -0.2f};
+  shapes[1].radius = 0.2f;
+  shapes[2] = shapes[1];
+  shapes[2].pointB = shapes[2].pointA;  // a ball
+  shapes[3].shape = ColliderShape::Box;
+  shapes[3].center = {0.1f, 0.5f, 0.0f};
+  shapes[3].halfExtents = {0.3f, 0.2f, 0.4f};
+  shapes[4] = shapes[3];
+  const Quaternion turn = Quaternion::Euler(20, 35, 10);
+  for (int k = 0; k < 3; ++k) shapes[4].axes[k] = turn * shapes[4].axes[k];
+
+  // Slots of a rope of 61 rows (its layout does not matter here): every third point of a grid.
+  std::vector<Vector3> points;
+  for (float x = -0.8f; x <= 0.8f; x += 0.1f) {
+    for (float y = -0.1f; y <= 1.1f; y += 0.1f) {
+      for (float z = -0.8f; z <= 0.8f; z += 0.1f) points.push_back({x, y, z});
+    }
+  }
+  points.push_back(shapes[0].center);
+  points.push_back(shapes[2].pointA);
+  const int n = static_cast<int>(points.size());
+  std::vector<float> x(points.size()), y(points.size()), z(points.size());
+  std::vector<int> at;
+  for (int i = 0; i < n; ++i) {
+    x[static_cast<std::size_t>(i)] = points[static_cast<std::size_t>(i)].x;
+    y[static_cast<std::size_t>(i)] = points[static_cast<std::size_t>(i)].y;
+    z[static_cast<std::size_t>(i)] = points[static_cast<std::size_t>(i)].z;
+    if (i % 3 == 0 || i >= n - 2) at.push_back(i);
+  }
+  rope::RopeSlots slots{};
+  slots.x = x.data();
+  slots.y = y.data();
+  slots.z = z.data();
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    std::vector<float> distances(at.size());
+    std::vector<Vector3> normals(at.size());
+    rope::MeasureSurface(slots, at.data(), static_cast<int>(at.size()), shapes[s], distances.data(), normals.data());
+    for (std::size_t j = 0; j < at.size(); ++j) {
+      const Vector3 p = points[static_cast<std::size_t>(at[j])];
+      Vector3 normal;
+      const float d = shapes[s].SignedDistance(p, normal);
+      EXPECT_NEAR(distances[j], d, 1e-5f) << "shape " << s << " at " << p.x << " " << p.y << " " << p.z;
+      EXPECT_NEAR(Vector3::Distance(normals[j], normal), 0.0f, 1e-4f) << "shape " << s << " at " << p.x << " " << p.y << " " << p.z;
+    }
+  }
 }
 
 TEST(RopeSolverRepeatTest, RunsRepeatExactly) {

@@ -1,84 +1,135 @@
 #pragma once
-// The rope solver's vector kernels: the passes of a sub-step over one rope's slots (see the
-// Block layout in RopeSolver.h), eight lanes to a row. Only the solver uses them.
+// The rope solver's kernels: every sub-step of one rope's step over its slots, in one call. The
+// slots are the Block layout of RopeSolver.h: eight lanes to a row, chain position c in row
+// c % rows, lane c / rows, so one row is one vector of eight and a neighbour is the same lane one
+// row on. Only the solver uses them.
 //
-// Four lanes of floats through the compiler's vector extension. Square roots and divisions are
-// the exact IEEE operations, lane by lane, so a vectorised run repeats a scalar one bit for bit
-// (on one processor: the AVX2 build of the hot loops fuses multiply-adds, so its last bits differ).
+// One sub-step, for every particle in this order: the prediction (gravity, damping, the move;
+// an attached end goes to its target instead), the segments from even rows, from odd rows, the
+// joins from the last row of a lane to the first of the next, the tethers, the colliders, then
+// the board and the velocities the sub-step leaves. Particles touch only their own segments, so
+// the sweep over the rows finishes each row as soon as its last segment is done, in registers;
+// a rope near colliders leaves its rows for them and finishes them after. The colliders work on
+// eight of their near particles at a time, gathered from wherever they lie in the rope.
+//
+// The kernels are built twice: for the baseline processor and for AVX2 with FMA, which runs
+// where the processor has it. TETHLINE_ROPE_KERNELS=baseline in the environment makes the
+// baseline build run anyway (tests run both). Square roots and divisions are the exact IEEE
+// operations, so each build repeats itself bit for bit; the AVX2 build fuses multiply-adds, so
+// its last bits differ from the baseline's.
 
 #include <cstdint>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
+#include "platform/math/Vector3.h"
+#include "platform/physics/ColliderGeometry.h"
 
 namespace engine::rope {
 
 // Lanes of a row: a rope is cut into this many pieces, solved side by side.
 constexpr int Width = 8;
-constexpr int Lanes = 4;
 
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = std::int32_t __attribute__((vector_size(16)));
+// A rope's slots (from its first) in public order, start first, one particle at a time with no
+// division on the way.
+class PublicOrder {
+ public:
+  PublicOrder(int rows, int count) : _rows(rows), _row((count - 1) % rows), _lane((count - 1) / rows) {}
+  int Slot() const { return _row * Width + _lane; }
+  void Next() {
+    if (--_row < 0) {
+      _row = _rows - 1;
+      --_lane;
+    }
+  }
 
-inline Float4 Splat(float f) { return Float4{f, f, f, f}; }
+ private:
+  int _rows, _row, _lane;
+};
+
+// One rope's arrays, from its first slot on (RopeSolver::Particles).
+struct RopeSlots {
+  float* x;
+  float* y;
+  float* z;
+  float* px;
+  float* py;
+  float* pz;
+  float* vx;
+  float* vy;
+  float* vz;
+  const float* w;
+  const float* rest;
+  const float* shortest;
+  const float* startReach;
+  const float* endReach;
+  const float* ka;
+  const float* kb;
+};
+
+// A collider near a rope this step, and the rope's particles near it: slots[first] ..
+// slots[first + count - 1] (the rope's slots, from its first).
+struct NearCollider {
+  const ColliderGeometry* geometry;
+  int owner;  // the solver's own index of the collider
+  int first;
+  int count;
+};
+
+struct RopeStepJob {
+  RopeSlots slots;
+  int rows = 2;
+  int steps = 1;       // sub-steps
+  float h = 0.0f;      // sub-step length, seconds
+  float keep = 1.0f;   // share of the velocity a sub-step keeps (damping)
+  Vector3 gravity;     // per second squared
+  bool ground = true;  // the board y >= radius, with friction
+  float radius = 0.0f;
+  float friction = 0.0f;
+  // Attached ends move from ...From at the start of the step to ...To at its end; the start is
+  // at slot startSlot, the end (chain position 0) at slot 0.
+  bool startAttached = false;
+  bool endAttached = false;
+  int startSlot = 0;
+  Vector3 startFrom, startTo, endFrom, endTo;
+  bool tethers = false;     // from the attached ends
+  float restLength = 0.0f;  // the rope's, for the start's tethers
+  // Colliders keep the particles near them `margin` outside, one collider after the other,
+  // between the tethers and the board of every sub-step.
+  const NearCollider* near = nullptr;
+  int nearCount = 0;
+  const int* nearSlots = nullptr;
+  float margin = 0.0f;
+};
+
+// All sub-steps of one rope.
+void StepRope(const RopeStepJob& job);
+
+// The box around a rope's `count` particles and the speed of the fastest, |vx| + |vy| + |vz|.
+void MeasureRope(const RopeSlots& slots, int rows, int count, Vector3& low, Vector3& high, float& speed);
+
+// Bit L of lanes[row] is set when the particle in that row and lane is free (inverse mass not
+// 0) and inside the box [low, high].
+void FreeLanesInBox(const RopeSlots& slots, int rows, Vector3 low, Vector3 high, std::uint8_t* lanes);
+
+// The distance of `count` particles (at slots, from the rope's first) from a collider's surface
+// and its outward normal there, as ColliderGeometry::SignedDistance measures them.
+void MeasureSurface(const RopeSlots& slots, const int* at, int count, const ColliderGeometry& collider,
+                    float* distances, Vector3* normals);
+
+// "avx2" or "baseline": the build the kernels run.
+const char* KernelBuild();
 
 // Denormals are flushed to zero while the solver runs: a rope coming to rest drives offsets and
 // velocities toward zero, where denormal arithmetic costs many times the normal. Still exact
 // and repeatable; the caller's mode comes back afterwards.
 class FlushDenormals {
  public:
-#if defined(__SSE__)
-  FlushDenormals() : _saved(_mm_getcsr()) { _mm_setcsr(_saved | 0x8040u); }  // flush to zero, denormals are zero
-  ~FlushDenormals() { _mm_setcsr(_saved); }
+  FlushDenormals();
+  ~FlushDenormals();
+  FlushDenormals(const FlushDenormals&) = delete;
+  FlushDenormals& operator=(const FlushDenormals&) = delete;
 
  private:
-  unsigned _saved;
-#endif
+  unsigned _saved = 0;
 };
-
-// One rope's arrays from its first slot on.
-struct Rows {
-  float* x;
-  float* y;
-  float* z;
-  const float* ka;
-  const float* kb;
-  const float* rest;
-  const float* shortest;
-};
-
-// The attached ends the tethers hold from, for one sub-step.
-struct Anchors {
-  bool start = false, end = false;
-  Float4 sx, sy, sz, ex, ey, ez;
-  Float4 total;  // the rope's rest length
-};
-
-struct Motion {
-  Float4 keep, gx, gy, gz, h;         // damping share kept, gravity * h, sub-step length
-  Float4 radius, friction, inverse;  // the board; 1 / h
-  bool ground;
-};
-
-// The segments from rows first, first + 2, ... to the row after each, in every lane.
-void ProjectRowPairs(Rows p, int first, int rows);
-// The segments from the last row of each lane to the first row of the next.
-void ProjectJoins(Rows p, int rows);
-// Tethers over a rope's n slots.
-void ProjectTethers(float* __restrict x, float* __restrict y, float* __restrict z, const float* __restrict w,
-                    const float* __restrict tether, const Anchors& anchors, int n);
-// The first sub-step's prediction, from the stored velocities.
-void Predict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px, float* __restrict py,
-             float* __restrict pz, const float* __restrict vx, const float* __restrict vy, const float* __restrict vz,
-             const float* __restrict w, const Motion& m, int n);
-// The end of a sub-step and the next one's prediction.
-void EndSubStepAndPredict(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px,
-                          float* __restrict py, float* __restrict pz, float* __restrict vx, float* __restrict vy,
-                          float* __restrict vz, const float* __restrict w, const Motion& m, int n);
-// The end of the last sub-step: the velocities stored for the next step.
-void EndStep(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict px, float* __restrict py,
-             float* __restrict pz, float* __restrict vx, float* __restrict vy, float* __restrict vz,
-             const float* __restrict w, const Motion& m, int n);
 
 }  // namespace engine::rope

@@ -3,7 +3,6 @@
 // The layout of the particles is in RopeSolverLayout.cpp.
 #include "platform/rope/RopeSolver.h"
 
-#include "platform/core/CpuClones.h"
 #include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/rope/RopeActor.h"
@@ -96,32 +95,31 @@ void RopeSolver::GatherColliders() {
     entry.categoryBit = 1u << Mathf::Clamp(marker->category, 0, 15);
     _stepColliders.push_back(entry);
   }
+  _near.reserve(_blocks.size() * _stepColliders.size());
 }
 
-TETHLINE_HOT_CLONES void RopeSolver::FindCandidates(float seconds) {
-  _candidates.clear();
+// The colliders each rope may come within reach of this step, and its free particles that may.
+void RopeSolver::FindNearColliders(float seconds) {
+  _near.clear();
+  _nearSlots.clear();
   for (Block& block : _blocks) {
-    block.firstCandidate = static_cast<int>(_candidates.size());
-    block.candidateCount = 0;
+    block.firstNear = static_cast<int>(_near.size());
+    block.nearCount = 0;
     const std::uint32_t mask = block.actor->collisionFilterMask;
     if (mask == 0 || _stepColliders.empty()) continue;
-    Vector3 low{Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
-    Vector3 high{Mathf::NegativeInfinity, Mathf::NegativeInfinity, Mathf::NegativeInfinity};
+    const RopeSlots slots = Slots(block);
+    Vector3 low, high;
     float speed = 0.0f;
-    for (int k = 0; k < block.count; ++k) {
-      const auto i = static_cast<std::size_t>(Slot(block, k));
-      const Vector3 p{_p.x[i], _p.y[i], _p.z[i]};
-      low = Vector3::Min(low, p);
-      high = Vector3::Max(high, p);
-      speed = Mathf::Max(speed, Mathf::Abs(_p.vx[i]) + Mathf::Abs(_p.vy[i]) + Mathf::Abs(_p.vz[i]));
-    }
+    MeasureRope(slots, block.rows, block.count, low, high, speed);
     // How far a particle may get from where it is during this step, and still be caught.
     const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
                                   Vector3::Distance(block.endFrom, block.endTo));
     const float reach = 1.5f * speed * seconds + pull + block.radius + contactOffset + collisionSkin + 0.02f;
     const Vector3 grow{reach, reach, reach};
+    const auto rows = static_cast<std::size_t>(block.rows);
+    _laneMasks.resize(rows);
     for (int c = 0; c < static_cast<int>(_stepColliders.size()); ++c) {
-      const StepCollider& collider = _stepColliders[static_cast<std::size_t>(c)];
+      StepCollider& collider = _stepColliders[static_cast<std::size_t>(c)];
       if ((collider.categoryBit & mask) == 0) continue;
       const Vector3 cmin = collider.min - grow;
       const Vector3 cmax = collider.max + grow;
@@ -129,111 +127,81 @@ TETHLINE_HOT_CLONES void RopeSolver::FindCandidates(float seconds) {
           low.z > cmax.z) {
         continue;
       }
-      for (int k = 0; k < block.count; ++k) {
-        const int j = Slot(block, block.count - 1 - k);
-        const auto i = static_cast<std::size_t>(j);
-        if (_p.w[i] == 0.0f) continue;
-        if (_p.x[i] < cmin.x || _p.y[i] < cmin.y || _p.z[i] < cmin.z || _p.x[i] > cmax.x || _p.y[i] > cmax.y ||
-            _p.z[i] > cmax.z) {
-          continue;
+      FreeLanesInBox(slots, block.rows, cmin, cmax, _laneMasks.data());
+      const int first = static_cast<int>(_nearSlots.size());
+      for (std::size_t row = 0; row < rows; ++row) {
+        for (unsigned lanes = _laneMasks[row]; lanes != 0; lanes &= lanes - 1) {
+          _nearSlots.push_back(static_cast<int>(row) * Width + __builtin_ctz(lanes));
         }
-        _candidates.push_back({j, block.offset + k, c});
       }
+      const int count = static_cast<int>(_nearSlots.size()) - first;
+      if (count > 0) _near.push_back({&collider.geometry, c, first, count});
     }
-    block.candidateCount = static_cast<int>(_candidates.size()) - block.firstCandidate;
+    block.nearCount = static_cast<int>(_near.size()) - block.firstNear;
   }
 }
 
-TETHLINE_HOT_CLONES void RopeSolver::SolveBlock(const Block& block, float h, int steps) {
+RopeSlots RopeSolver::Slots(const Block& block) const {
   const auto first = static_cast<std::size_t>(block.base);
-  const int n = block.rows * Width;
-  float* x = _p.x + first;
-  float* y = _p.y + first;
-  float* z = _p.z + first;
-  float* px = _p.px + first;
-  float* py = _p.py + first;
-  float* pz = _p.pz + first;
-  float* vx = _p.vx + first;
-  float* vy = _p.vy + first;
-  float* vz = _p.vz + first;
-  const float* w = _p.w + first;
-  const float* tether = _p.tether + first;
-  const Vector3 g = gravity * h;
-  const Motion motion{Splat(Mathf::Max(0.0f, 1.0f - damping * h)), Splat(g.x), Splat(g.y), Splat(g.z), Splat(h),
-                      Splat(block.radius), Splat(groundFriction), Splat(1.0f / h), groundPlane};
-  const Rows rows{x, y, z, _p.ka + first, _p.kb + first, _p.rest + first, _p.shortest + first};
-  const int start = Slot(block, block.count - 1);
-  const int end = Slot(block, 0);
-  const Candidate* candidates = _candidates.data() + block.firstCandidate;
+  return {_p.x + first,  _p.y + first,    _p.z + first,        _p.px + first,         _p.py + first,
+          _p.pz + first, _p.vx + first,   _p.vy + first,       _p.vz + first,         _p.w + first,
+          _p.rest + first, _p.shortest + first, _p.startReach + first, _p.endReach + first, _p.ka + first,
+          _p.kb + first};
+}
 
-  // Ropes do not touch one another, so each takes all its sub-steps while its particles are at hand.
-  Predict(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
-  for (int k = 1; k <= steps; ++k) {
-    // Attached ends move along their targets' paths over the step.
-    const float t = static_cast<float>(k) / static_cast<float>(steps);
-    if (block.startAttached) SetSlotPosition(start, Vector3::LerpUnclamped(block.startFrom, block.startTo, t));
-    if (block.endAttached) SetSlotPosition(end, Vector3::LerpUnclamped(block.endFrom, block.endTo, t));
-
-    // Segments from even chain positions, then from odd ones.
-    ProjectRowPairs(rows, 0, block.rows);
-    ProjectRowPairs(rows, 1, block.rows);
-    ProjectJoins(rows, block.rows);
-
-    // Tethers from the start (the ball) and from the end (the pin): a rope held up by its pin
-    // hangs from it without stretching either.
-    Anchors anchors;
-    if (tethers && block.count >= 3) {
-      const Vector3 a = SlotPosition(start), b = SlotPosition(end);
-      anchors.start = block.startAttached;
-      anchors.end = block.endAttached;
-      anchors.sx = Splat(a.x);
-      anchors.sy = Splat(a.y);
-      anchors.sz = Splat(a.z);
-      anchors.ex = Splat(b.x);
-      anchors.ey = Splat(b.y);
-      anchors.ez = Splat(b.z);
-      anchors.total = Splat(block.RestLength());
-      if (anchors.start || anchors.end) ProjectTethers(x, y, z, w, tether, anchors, n);
-    }
-
-    // Colliders push particles out to radius + skin; a particle farther than that outside a
-    // collider's box is farther still from the collider.
-    const float margin = block.radius + collisionSkin;
-    for (int c = 0; c < block.candidateCount; ++c) {
-      const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidates[c].collider)];
-      const auto i = static_cast<std::size_t>(candidates[c].slot);
-      const Vector3 p{_p.x[i], _p.y[i], _p.z[i]};
-      if (p.x < collider.min.x - margin || p.y < collider.min.y - margin || p.z < collider.min.z - margin ||
-          p.x > collider.max.x + margin || p.y > collider.max.y + margin || p.z > collider.max.z + margin) {
-        continue;
-      }
-      Vector3 normal;
-      const float d = collider.geometry.SignedDistance(p, normal) - margin;
-      if (d < 0.0f) {
-        _p.x[i] = p.x - normal.x * d;
-        _p.y[i] = p.y - normal.y * d;
-        _p.z[i] = p.z - normal.z * d;
-      }
-    }
-
-    if (k < steps) {
-      EndSubStepAndPredict(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
-    } else {
-      EndStep(x, y, z, px, py, pz, vx, vy, vz, w, motion, n);
-    }
+void RopeSolver::SolveBlock(const Block& block, float h, int steps) {
+  RopeStepJob job;
+  job.slots = Slots(block);
+  job.rows = block.rows;
+  job.steps = steps;
+  job.h = h;
+  job.keep = Mathf::Max(0.0f, 1.0f - damping * h);
+  job.gravity = gravity;
+  job.ground = groundPlane;
+  job.radius = block.radius;
+  job.friction = groundFriction;
+  // Attached ends move along their targets' paths over the step.
+  job.startAttached = block.startAttached;
+  job.endAttached = block.endAttached;
+  job.startSlot = Slot(block, block.count - 1) - block.base;
+  job.startFrom = block.startFrom;
+  job.startTo = block.startTo;
+  job.endFrom = block.endFrom;
+  job.endTo = block.endTo;
+  // Tethers from the start (the ball) and from the end (the pin): a rope held up by its pin
+  // hangs from it without stretching either.
+  job.tethers = tethers && block.count >= 3;
+  job.restLength = block.RestLength();
+  // Colliders push particles out to radius + skin.
+  if (block.nearCount > 0) {
+    job.near = _near.data() + block.firstNear;
+    job.nearCount = block.nearCount;
+    job.nearSlots = _nearSlots.data();
+    job.margin = block.radius + collisionSkin;
   }
+  // Ropes do not touch one another, so each takes all its sub-steps while its particles are at hand.
+  StepRope(job);
 }
 
 void RopeSolver::CollectContacts() {
   _contacts.clear();
   for (const Block& block : _blocks) {
-    const Candidate* candidates = _candidates.data() + block.firstCandidate;
-    for (int c = 0; c < block.candidateCount; ++c) {
-      const StepCollider& collider = _stepColliders[static_cast<std::size_t>(candidates[c].collider)];
-      Vector3 normal;
-      const float d = collider.geometry.SignedDistance(SlotPosition(candidates[c].slot), normal) - block.radius;
-      const int particle = candidates[c].particle;
-      if (d < contactOffset) _contacts.push_back({d, _simplices[static_cast<std::size_t>(particle)], collider.registryIndex, normal});
+    const RopeSlots slots = Slots(block);
+    for (int n = block.firstNear; n < block.firstNear + block.nearCount; ++n) {
+      const NearCollider& near = _near[static_cast<std::size_t>(n)];
+      const auto count = static_cast<std::size_t>(near.count);
+      _distances.resize(count);
+      _normals.resize(count);
+      const int* at = _nearSlots.data() + near.first;
+      MeasureSurface(slots, at, near.count, *near.geometry, _distances.data(), _normals.data());
+      const int registryIndex = _stepColliders[static_cast<std::size_t>(near.owner)].registryIndex;
+      for (std::size_t j = 0; j < count; ++j) {
+        const float d = _distances[j] - block.radius;
+        if (!(d < contactOffset)) continue;
+        const int chain = at[j] % Width * block.rows + at[j] / Width;
+        const int particle = block.offset + block.count - 1 - chain;
+        _contacts.push_back({d, _simplices[static_cast<std::size_t>(particle)], registryIndex, _normals[j]});
+      }
     }
   }
 }
@@ -241,19 +209,19 @@ void RopeSolver::CollectContacts() {
 void RopeSolver::Step(float seconds) {
   LeaveInactive();
   if (seconds > 0.0f && _count > 0) {
-    const FlushDenormals flush;
+    const rope::FlushDenormals flush;
     ReadAttachments(true);
     GatherColliders();
-    FindCandidates(seconds);
+    FindNearColliders(seconds);
     const int n = Mathf::Max(1, substeps);
     const float h = seconds / static_cast<float>(n);
     for (const Block& block : _blocks) SolveBlock(block, h, n);
     CollectContacts();
     Publish();
   } else {
-    _candidates.clear();
+    _near.clear();
     _contacts.clear();
-    for (Block& block : _blocks) block.candidateCount = 0;
+    for (Block& block : _blocks) block.nearCount = 0;
   }
   onCollision.Raise(RopeContactList{this, _contacts});
 }

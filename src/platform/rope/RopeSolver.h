@@ -31,9 +31,11 @@
 //   Contacts()         the last step's contacts
 //   ActorCount(), Actor(i)   the ropes in the solver, in the order they joined
 //   Step(seconds)      one solver step; the hook calls it, benchmarks may too
-// No allocation per step once its ropes have joined; everything is reserved when a rope joins.
+// No allocation per step once its ropes have joined and its colliders are there: what a step
+// needs is reserved when a rope joins, or in the first step with more colliders.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,10 @@
 namespace engine {
 
 class RopeActor;
+namespace rope {
+struct RopeSlots;
+struct NearCollider;
+}
 
 class RopeSolver final : public Component {
  public:
@@ -104,8 +110,9 @@ class RopeSolver final : public Component {
     bool startAttached = false;
     bool endAttached = false;
     Vector3 startFrom, startTo, endFrom, endTo;  // attachment targets over the current step
-    int firstCandidate = 0;  // its run of _candidates this step
-    int candidateCount = 0;
+    // This step's colliders near it: its run of _near (nearCount 0: none).
+    int firstNear = 0;
+    int nearCount = 0;
 
     float RestLength() const { return cursorRest + static_cast<float>(count - 2) * spacing; }
   };
@@ -123,7 +130,10 @@ class RopeSolver final : public Component {
     float* w = nullptr;         // inverse mass; 0 attached or empty
     float* rest = nullptr;      // rest length of the segment to the next chain position; < 0: none
     float* shortest = nullptr;  // shortest length of that segment (its rest, but for the cursor's)
-    float* tether = nullptr;    // rest length along the rope to its end (pin)
+    // How far along the rope a free particle lies from the start and from the end: the tethers
+    // keep it that near each attached end. Infinity where no tether holds (attached, empty).
+    float* startReach = nullptr;
+    float* endReach = nullptr;
     float* ka = nullptr;        // shares of a segment's correction its two ends take
     float* kb = nullptr;
   };
@@ -133,16 +143,10 @@ class RopeSolver final : public Component {
     int registryIndex = -1;
     std::uint32_t categoryBit = 0;
   };
-  struct Candidate {
-    int slot;
-    int particle;  // public index
-    int collider;  // into _stepColliders
-  };
-
   std::size_t Size() const { return static_cast<std::size_t>(_count); }
+  rope::RopeSlots Slots(const Block& block) const;
   static int Slot(const Block& block, int chain);
   Vector3 SlotPosition(int slot) const;
-  void SetSlotPosition(int slot, Vector3 p);
 
   void Join(RopeActor& actor);
   void Leave(RopeActor& actor);
@@ -155,20 +159,27 @@ class RopeSolver final : public Component {
   void ClearSlot(int slot);
   void LayOut(Block& block);
   void RebuildBlock(const Block& block);
+  void RefreshReaches(const Block& block);
   void UpdateCursor(const Block& block);
   void RebuildTables();
   void Publish();
   void LeaveInactive();
   void ReadAttachments(bool refreshAttachedFlags);
   void GatherColliders();
-  void FindCandidates(float seconds);
+  void FindNearColliders(float seconds);
   void SolveBlock(const Block& block, float h, int steps);
   void CollectContacts();
 
   std::vector<Block> _blocks;
   int _count = 0;
+  struct FreeAligned {
+    void operator()(float* p) const;
+  };
+  using SlotArrays = std::unique_ptr<float[], FreeAligned>;
+
   int _slotCapacity = 0;
-  std::vector<float> _slots;  // the particle arrays, end to end
+  std::size_t _slotStride = 0;  // floats from one array to the next
+  SlotArrays _slots;            // the particle arrays, end to end
   Particles _p;
   std::vector<float> _scratch;  // one rope's state while it is laid out anew
   // Public tables, one entry per particle in public order (padded past the count).
@@ -180,7 +191,11 @@ class RopeSolver final : public Component {
   std::vector<int> _simplices;
   int _publicCapacity = 0;
   std::vector<StepCollider> _stepColliders;
-  std::vector<Candidate> _candidates;
+  std::vector<rope::NearCollider> _near;  // every rope's this step, and their particles near:
+  std::vector<int> _nearSlots;
+  std::vector<std::uint8_t> _laneMasks;   // one rope's near one collider, row by row
+  std::vector<float> _distances;          // one rope's near one collider, while contacts are read
+  std::vector<Vector3> _normals;
   std::vector<RopeContact> _contacts;
   int _hook = -1;
 };

@@ -13,10 +13,10 @@ namespace {
 
 using rope::Width;
 
-// Arrays of particle state (x, y, z, px, py, pz, vx, vy, vz), then w, rest, shortest, tether,
-// ka, kb.
+// Arrays of particle state (x, y, z, px, py, pz, vx, vy, vz), then w, rest, shortest,
+// startReach, endReach, ka, kb.
 constexpr int StateArrays = 9;
-constexpr int Arrays = 15;
+constexpr int Arrays = 16;
 
 // The cursor segment at the start may be slack down to this share of the spacing. Rope the
 // cursor pays out lies at the start until the rope draws it out, the way a cord leaves its reel
@@ -62,6 +62,8 @@ Vector3 ArcPoint(Vector3 a, Vector3 b, float length, float u) {
 
 }  // namespace
 
+void RopeSolver::FreeAligned::operator()(float* p) const { ::operator delete(p, std::align_val_t{64}); }
+
 // Slots.
 
 int RopeSolver::Slot(const Block& block, int chain) { return block.base + (chain % block.rows) * Width + chain / block.rows; }
@@ -71,28 +73,24 @@ Vector3 RopeSolver::SlotPosition(int slot) const {
   return {_p.x[i], _p.y[i], _p.z[i]};
 }
 
-void RopeSolver::SetSlotPosition(int slot, Vector3 p) {
-  const auto i = static_cast<std::size_t>(slot);
-  _p.x[i] = p.x;
-  _p.y[i] = p.y;
-  _p.z[i] = p.z;
-}
-
 void RopeSolver::ReserveSlots(int slots) {
   if (slots <= _slotCapacity) return;
   const auto before = static_cast<std::size_t>(_slotCapacity);
-  const auto after = static_cast<std::size_t>(slots);
-  std::vector<float> grown(after * Arrays, 0.0f);
+  // Each array starts on a cache line, so a row (a multiple of eight floats in) never straddles two.
+  const auto stride = static_cast<std::size_t>(RoundUp(slots, 16));
+  SlotArrays grown(static_cast<float*>(::operator new(stride * Arrays * sizeof(float), std::align_val_t{64})));
+  std::fill(grown.get(), grown.get() + stride * Arrays, 0.0f);
   for (std::size_t a = 0; a < Arrays && before > 0; ++a) {
-    std::memcpy(grown.data() + a * after, _slots.data() + a * before, before * sizeof(float));
+    std::memcpy(grown.get() + a * stride, _slots.get() + a * _slotStride, before * sizeof(float));
   }
   _slots = std::move(grown);
   _slotCapacity = slots;
-  float* p = _slots.data();
+  _slotStride = stride;
+  float* p = _slots.get();
   for (float** field : {&_p.x, &_p.y, &_p.z, &_p.px, &_p.py, &_p.pz, &_p.vx, &_p.vy, &_p.vz, &_p.w, &_p.rest,
-                        &_p.shortest, &_p.tether, &_p.ka, &_p.kb}) {
+                        &_p.shortest, &_p.startReach, &_p.endReach, &_p.ka, &_p.kb}) {
     *field = p;
-    p += after;
+    p += stride;
   }
 }
 
@@ -104,8 +102,9 @@ void RopeSolver::CopySlot(int from, int to) {
 
 void RopeSolver::ClearSlot(int slot) {
   const auto i = static_cast<std::size_t>(slot);
-  for (float* a : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz, _p.w, _p.tether, _p.ka, _p.kb}) a[i] = 0.0f;
+  for (float* a : {_p.x, _p.y, _p.z, _p.px, _p.py, _p.pz, _p.vx, _p.vy, _p.vz, _p.w, _p.ka, _p.kb}) a[i] = 0.0f;
   _p.rest[i] = _p.shortest[i] = -1.0f;
+  _p.startReach[i] = _p.endReach[i] = Mathf::Infinity;
 }
 
 // Layout changes.
@@ -129,6 +128,10 @@ void RopeSolver::Join(RopeActor& actor) {
 
   int reserved = block.maxCount;
   for (const Block& other : _blocks) reserved += other.maxCount;
+  // One rope's share of the scratch the step uses.
+  _laneMasks.reserve(static_cast<std::size_t>(block.maxRows));
+  _distances.reserve(static_cast<std::size_t>(block.maxCount));
+  _normals.reserve(static_cast<std::size_t>(block.maxCount));
   if (reserved > _publicCapacity) {
     _publicCapacity = reserved;
     const auto n = static_cast<std::size_t>(_publicCapacity);
@@ -138,8 +141,8 @@ void RopeSolver::Join(RopeActor& actor) {
     _active.resize(n, 0);
     _records.resize(n);
     _simplices.resize(n, 0);
-    // Contacts come from candidates; a few colliders near each particle are room enough.
-    _candidates.reserve(n * 4);
+    // A few colliders near each particle are room enough.
+    _nearSlots.reserve(n * 4);
     _contacts.reserve(n * 4);
   }
 
@@ -161,9 +164,8 @@ void RopeSolver::Leave(RopeActor& actor) {
   const int used = _blocks.back().base + _blocks.back().maxRows * Width;
   const int tail = used - (block.base + size);
   if (tail > 0) {
-    const auto capacity = static_cast<std::size_t>(_slotCapacity);
     for (std::size_t a = 0; a < Arrays; ++a) {
-      float* p = _slots.data() + a * capacity;
+      float* p = _slots.get() + a * _slotStride;
       std::memmove(p + block.base, p + block.base + size, static_cast<std::size_t>(tail) * sizeof(float));
     }
   }
@@ -258,7 +260,7 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
   }
 }
 
-// The same particles, a new rest length: only the cursor segment and the start's tether change.
+// The same particles, a new rest length: the cursor segment and the reaches from the start change.
 void RopeSolver::UpdateCursor(const Block& block) {
   const int start = block.count - 1;
   if (start >= 1) {
@@ -266,7 +268,27 @@ void RopeSolver::UpdateCursor(const Block& block) {
     _p.rest[i] = block.cursorRest;
     _p.shortest[i] = Mathf::Min(CursorShortest * block.spacing, block.cursorRest);
   }
-  _p.tether[static_cast<std::size_t>(Slot(block, start))] = block.RestLength();
+  RefreshReaches(block);
+}
+
+// The rest length along the rope from each free particle to the end (its chain position in
+// spacings; the start's is the whole rope) and to the start (the rest of the rope).
+void RopeSolver::RefreshReaches(const Block& block) {
+  const int start = block.count - 1;
+  const float total = block.RestLength();
+  const int slots = block.rows * Width;
+  for (int j = 0; j < slots; ++j) {
+    const auto i = static_cast<std::size_t>(block.base + j);
+    const int c = j % Width * block.rows + j / Width;
+    if (c > start || _p.w[i] == 0.0f) {
+      _p.startReach[i] = _p.endReach[i] = Mathf::Infinity;
+      continue;
+    }
+    const float along = c < start ? static_cast<float>(c) * block.spacing : total;
+    const float limit = total - along;
+    _p.endReach[i] = along;
+    _p.startReach[i] = limit >= 0.0f ? limit : Mathf::Infinity;
+  }
 }
 
 void RopeSolver::LayOut(Block& block) {
@@ -298,7 +320,7 @@ void RopeSolver::LayOut(Block& block) {
 }
 
 // The solver's own tables of one rope: inverse masses, the rest lengths of its segments (the
-// cursor segment's shortest length below its rest), the lengths along the rope to its end.
+// cursor segment's shortest length below its rest), the reaches of the tethers.
 void RopeSolver::RebuildBlock(const Block& block) {
   const int start = block.count - 1;
   for (int j = block.base; j < block.base + block.maxRows * Width; ++j) {
@@ -306,8 +328,9 @@ void RopeSolver::RebuildBlock(const Block& block) {
     const int row = (j - block.base) / Width;
     const int c = (j - block.base) % Width * block.rows + row;
     if (row >= block.rows || c > start) {
-      _p.w[i] = _p.tether[i] = _p.ka[i] = _p.kb[i] = 0.0f;
+      _p.w[i] = _p.ka[i] = _p.kb[i] = 0.0f;
       _p.rest[i] = _p.shortest[i] = -1.0f;
+      _p.startReach[i] = _p.endReach[i] = Mathf::Infinity;
       continue;
     }
     const bool attached = (c == start && block.startAttached) || (c == 0 && block.endAttached);
@@ -320,7 +343,6 @@ void RopeSolver::RebuildBlock(const Block& block) {
     } else {
       _p.rest[i] = _p.shortest[i] = -1.0f;
     }
-    _p.tether[i] = c < start ? static_cast<float>(c) * block.spacing : block.RestLength();
   }
   for (int c = 0; c < start; ++c) {
     const auto i = static_cast<std::size_t>(Slot(block, c));
@@ -331,6 +353,7 @@ void RopeSolver::RebuildBlock(const Block& block) {
     _p.kb[i] = sum > 0.0f ? wb / sum : 0.0f;
   }
   _p.ka[Slot(block, start)] = _p.kb[Slot(block, start)] = 0.0f;
+  RefreshReaches(block);
 }
 
 // The public tables, in public order.
@@ -355,9 +378,11 @@ void RopeSolver::RebuildTables() {
 
 void RopeSolver::Publish() {
   for (const Block& block : _blocks) {
-    for (int k = 0; k < block.count; ++k) {
-      const Vector3 p = SlotPosition(Slot(block, block.count - 1 - k));
-      _positions[static_cast<std::size_t>(block.offset + k)] = {p.x, p.y, p.z, 1.0f};
+    Vector4* out = _positions.data() + block.offset;
+    rope::PublicOrder order(block.rows, block.count);
+    for (int k = 0; k < block.count; ++k, order.Next()) {
+      const auto i = static_cast<std::size_t>(block.base + order.Slot());
+      out[k] = {_p.x[i], _p.y[i], _p.z[i], 1.0f};
     }
   }
 }
