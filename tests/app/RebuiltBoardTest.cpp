@@ -4,7 +4,7 @@
 // restarted from the in-game panel right after a move (a pin let go part of the way, or dropped in
 // its hole), replayed after a loss where it has a time limit. Each of those builds, the same time
 // after it was made, must show what the fresh one showed and keep what it kept: the ropes
-// (particles, rest lengths, resting shapes, pins), the poles touched, the panels and the tutorial
+// (particles, rest lengths, resting shapes, pins), the holes and poles, the panels and the tutorial
 // overlay, and the game's bookkeeping (crossing watchers running, listeners of the level events
 // and of the rope physics, live tweens, waiting procedures and routines).
 //
@@ -30,7 +30,9 @@
 #include "flow/UIStateMachine.h"
 #include "game/FreeTethline.h"
 #include "game/GameController.h"
+#include "game/HoleRopeCountText.h"
 #include "game/Pole.h"
+#include "game/TargetHole.h"
 #include "game/TethlinePoint.h"
 #include "level/Level.h"
 #include "level/Levels.h"
@@ -50,6 +52,7 @@
 #include "platform/tasks/Scheduler.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
 #include "save/GameData.h"
 #include "support/PanelProbe.h"
 #include "tutorial/TutorialManager.h"
@@ -84,6 +87,7 @@ struct RopeLook {
 struct BoardLook {
   std::vector<RopeLook> ropes;
   int poles = 0, polesTouched = 0;
+  std::string holes;  // each target hole: the count it shows, the pins it holds, lit or not
   int watchers = 0;  // crossing watchers running, over every level root
   int startListeners = 0, endListeners = 0, completedListeners = 0;
   int contactListeners = 0;  // over every level root's rope solver
@@ -112,7 +116,17 @@ BoardLook Look() {
   GameManager& hub = *GameManager::Instance;
   tethline::GameController* controller = nullptr;
   for (tethline::Level* root : LevelRoots()) {
-    if (root->GetGameObject().ActiveInHierarchy()) controller = root->controller.Get();
+    if (root->GetGameObject().ActiveInHierarchy()) {
+      controller = root->controller.Get();
+      std::vector<tethline::TargetHole*> holes;
+      root->GetGameObject().GetComponentsInChildren(holes);
+      for (const tethline::TargetHole* hole : holes) {
+        const tethline::HoleRopeCountText* count = hole->CountText();
+        look.holes += (count != nullptr && count->countText ? count->countText->text : std::string("-")) + " showing, " +
+                      std::to_string(hole->TargetedRopes().size()) + " held" +
+                      (hole->targetedEffect->ActiveSelf() ? ", lit" : "") + "; ";
+      }
+    }
     look.watchers += root->controller->WatcherRunning() ? 1 : 0;
     look.contactListeners += root->controller->solver->onCollision.ListenerCount();
   }
@@ -173,6 +187,7 @@ std::string Differences(const BoardLook& fresh, const BoardLook& look) {
   count("ropes", static_cast<int>(fresh.ropes.size()), static_cast<int>(look.ropes.size()));
   count("poles", fresh.poles, look.poles);
   count("poles touched", fresh.polesTouched, look.polesTouched);
+  if (fresh.holes != look.holes) note("target holes: " + look.holes + "\n      fresh: " + fresh.holes);
   count("crossing watchers running", fresh.watchers, look.watchers);
   count("level start listeners", fresh.startListeners, look.startListeners);
   count("level end listeners", fresh.endListeners, look.endListeners);
