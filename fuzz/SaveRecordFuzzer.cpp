@@ -1,7 +1,7 @@
 // The save-record reader: whatever text the stored settings hold under the record's key, read by
 // the game's save system. A rejected text gives exactly one warning line with the reason and the
 // all-zero record; an accepted one, brought within the record's limits as the game does, saves
-// and reads back to the same record.
+// and reads back to the same record. The mending reading the game starts with agrees with it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GameData record = GameData::FirstLaunch();
   engine::LogCapture capture;
   const bool read = system.TryGet(Key, record);
+
+  // The game's own reading mends field by field: it takes every record the strict reading takes,
+  // unchanged, and every object besides, within the record's limits once brought there.
+  GameData mended;
+  std::string mendedFields;
+  std::string error;
+  const bool object = GameData::ReadMending(tethline::fuzz::Bytes(data, size), mended, mendedFields, error);
+  if (read) Check(object && mendedFields.empty() && mended == record, "a record that reads was mended");
+  if (object && mendedFields.empty()) Check(read, "a record mended in no field does not read");
+  if (object) Check(mended.WithinLimits().FieldsBeyondLimits().empty(), "a mended record is beyond the limits");
+  if (!object) Check(!error.empty(), "a text that is no object was refused without a reason");
   if (!read) {
     Check(capture.Entries().size() == 1 && capture.Count(engine::LogLevel::Warning) == 1,
           "a rejected record did not give exactly one warning line");

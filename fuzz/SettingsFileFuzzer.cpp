@@ -84,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string written = Rewrite(settings);
-  Check(!fs::exists(folder.Path() / "prefs.json.tmp"), "a temporary file was left behind");
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    Check(entry.path().filename().string().find(".tmp") == std::string::npos, "a temporary file was left behind",
+          entry.path().string());
+  }
   engine::LogCapture again;
   engine::StoredSettings reloaded(file);
   Check(again.Entries().empty(), "the file written after a load does not load cleanly",

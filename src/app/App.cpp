@@ -20,6 +20,7 @@
 #include "app/WindowInput.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/services/Analytics.h"
@@ -188,7 +189,14 @@ int App::Run(const SceneSetup& setup) {
     return 1;
   }
 
-  scope.SetSink(std::make_shared<JsonLinesAnalytics>(_dataFolder / "analytics.jsonl"));
+  // One game writes a data folder at a time; a second one plays on and writes nothing there.
+  const files::FolderLock lock = files::FolderLock::Take(_dataFolder);
+  _folderShared = lock.GetState() == files::FolderLock::State::Busy;
+  if (_folderShared) {
+    Log::Warning("The data folder " + _dataFolder.string() +
+                 " is in use by another tethline; this one writes nothing there, so its settings and progress are not kept.");
+  }
+  scope.SetSink(_folderShared ? nullptr : std::make_shared<JsonLinesAnalytics>(_dataFolder / "analytics.jsonl"));
   int exitCode = 1;
   try {
     exitCode = RunEngine(scenes);
@@ -201,6 +209,7 @@ int App::Run(const SceneSetup& setup) {
 int App::RunEngine(const SceneSetup& setup) {
   Engine::Options engineOptions;
   engineOptions.settingsFile = _dataFolder / "prefs.json";
+  engineOptions.settingsReadOnly = _folderShared;
   Engine engine(engineOptions);
   _engine = &engine;
   struct Forget {
@@ -217,7 +226,8 @@ int App::RunEngine(const SceneSetup& setup) {
   if (_options.screenshot) RequestScreenshot(*_options.screenshot);
   if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
 
-  if (!engine.Settings().FlushIfChanged()) _failed = true;  // the settings' own warning says why
+  // The settings' own warning says why; a game on a shared folder said so at start.
+  if (!engine.Settings().Save() && !_folderShared) _failed = true;
   return _failed ? 1 : engine.ExitCode();
 }
 

@@ -17,7 +17,9 @@
 //                             a loader, --editor is refused (exit 2)
 //   DataFolderFor(options)    --data-dir, else the player's data folder, or the folder editor/
 //                             inside it with --editor, so trying a level leaves the game's own
-//                             settings and progress alone
+//                             settings and progress alone. A run locks its data folder; a run
+//                             that finds it locked by another game says so once, reads the
+//                             settings and writes nothing there (no settings, no analytics)
 //   SetViewSetup(fn)          fn(view) once the drawing is made (the board's look, the light)
 //   SetBeforeFrame(fn)        fn(app) before every frame (feeding input, checking the game)
 //   RequestScreenshot(file)   the picture of the current frame, written once it is drawn
@@ -105,6 +107,7 @@ class App {
   std::unique_ptr<GameView> _view;
   Engine* _engine = nullptr;  // the engine of the running Run, owned there
   bool _failed = false;
+  bool _folderShared = false;  // another game holds the data folder: nothing is written
 };
 
 }  // namespace engine

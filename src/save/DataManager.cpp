@@ -24,24 +24,32 @@ void DataManager::Initialize() {
 }
 
 void DataManager::LoadData() {
-  if (_saveSystem->HasKey(Key)) {
-    if (_saveSystem->TryGet(Key, _gameData)) {
-      // A record that reads but holds numbers the game cannot count on (hand-edited or damaged):
-      // the rest is kept, the numbers are brought within range, the record as stored is kept aside.
-      if (const std::string beyond = _gameData.FieldsBeyondLimits(); !beyond.empty()) {
+  engine::StoredSettings& stored = engine::Engine::Get().Settings();
+  if (stored.HasKey(Key)) {
+    tethline::GameData read;
+    std::string mended;
+    std::string error = "it is a number, not a record";
+    const std::string text = stored.GetString(Key, "\x01");
+    if (text != "\x01" && tethline::GameData::ReadMending(text, read, mended, error)) {
+      // A record that reads but holds values the game cannot count on (hand-edited or damaged):
+      // the good fields are kept, the bad ones mended, and the record as stored is kept aside.
+      if (!mended.empty() || !read.FieldsBeyondLimits().empty()) {
+        const std::string beyond = read.FieldsBeyondLimits();
+        if (!beyond.empty()) mended += (mended.empty() ? "" : ", ") + beyond;
         const std::string kept = KeepUnreadableRecord();
-        _gameData = _gameData.WithinLimits();
-        engine::Log::Warning("The save record holds numbers the game cannot use (" + beyond +
-                             "); they were brought within range and the record as stored was kept under \"" + kept +
+        read = read.WithinLimits();
+        engine::Log::Warning("The save record holds values the game cannot use (" + mended +
+                             "); they were mended, the rest kept, and the record as stored was kept under \"" + kept +
                              "\".");
       }
+      _gameData = read;
       SetHaptic(_gameData.isHapticOn);
       engine::Log::Info("Data is loaded successfully.");
       return;
     }
-    engine::Log::Error("Data cannot be loaded.");
     const std::string kept = KeepUnreadableRecord();
-    engine::Log::Warning("The unreadable save record was kept under \"" + kept + "\"; starting from a new one.");
+    engine::Log::Error("Data cannot be loaded. The save record cannot be read (" + error + "); it was kept under \"" +
+                       kept + "\" and the game starts from a new one.");
   }
   _gameData = tethline::GameData::FirstLaunch();
   SaveData();
@@ -67,11 +75,14 @@ std::string DataManager::KeepUnreadableRecord() {
 }
 
 void DataManager::SaveData() {
-  if (_saveSystem->Save(Key, _gameData)) {
-    engine::Log::Info("Data is saved successfully.");
-  } else {
+  if (!_saveSystem->Save(Key, _gameData)) {
     engine::Log::Warning("Data cannot be saved.");
+    return;
   }
+  // The settings file takes the record at the end of the frame. While it cannot (a full or
+  // read-only folder, a folder another game holds) the settings have said so once, and nothing
+  // here claims otherwise.
+  if (!engine::Engine::Get().Settings().WritesFailing()) engine::Log::Info("Data is saved successfully.");
 }
 
 void DataManager::SetHaptic(bool isOn) {

@@ -1,11 +1,14 @@
 #pragma once
 // Owner of the live save record: loads it at start-up (or stores the first-launch record), is its
-// only writer, and stores every change at once under "GAME_DATA_KEY". Readers get copies.
+// only writer, and stores every change at once under "GAME_DATA_KEY" (the settings file takes it
+// at the end of the frame; "Data is saved successfully." is not said while that file cannot be
+// written). Readers get copies.
 //
-// A stored record that cannot be read is kept under "GAME_DATA_KEY_UNREADABLE" (never lost), the
-// game starts from the first-launch record and goes on; it does not quit, which would only fail
-// again at every start. A record that reads but holds numbers beyond GameData's limits is kept
-// aside the same way, and the game goes on with those numbers brought within range.
+// A stored record that cannot be read at all is kept under "GAME_DATA_KEY_UNREADABLE" (never
+// lost), the game starts from the first-launch record and goes on; it does not quit, which would
+// only fail again at every start. A record with some fields the game cannot use (of the wrong
+// kind, not whole, beyond GameData's limits) keeps its other fields: the bad ones are mended one
+// by one and the record as stored is kept aside the same way. Each case is one log line.
 
 #include <memory>
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "platform/json/Json.h"
@@ -53,6 +54,14 @@ struct GameData {
     note("currentMoney", currentMoney, within.currentMoney);
     return list;
   }
+
+  // Reads a stored record field by field. A field that does not read (a number where a bool
+  // belongs, text where a number belongs, a number that is not whole or beyond the int range)
+  // takes its first-launch value, or for a number the whole number within the limits nearest it;
+  // every other field is kept, missing ones stay zero. `mended` lists the fields that did not read
+  // with their stored text ("currentLevelNumber 7.5, isSoundOn 1"), or is empty. False with the
+  // reason in `error` only when the text is no JSON object at all.
+  static bool ReadMending(std::string_view text, GameData& out, std::string& mended, std::string& error);
 
   bool operator==(const GameData&) const = default;
 

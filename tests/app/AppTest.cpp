@@ -17,6 +17,7 @@
 #include "app/TethlineGame.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/files/Files.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -26,7 +27,7 @@
 #include "scenes/EditorScene.h"
 #include "scenes/GameScene.h"
 #include "support/FileBytes.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -280,6 +281,38 @@ TEST_F(AppTest, ADataFolderThatCannotBeMadeStopsTheRun) {
   EXPECT_EQ(app.Run(BoxScene()), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, (folder.Path() / "data").string()));
   EXPECT_EQ(frames, 0);
+}
+
+// Two games on one data folder (a second window, the editor given the player's folder): the one
+// that comes second finds the folder taken, says so once and writes nothing there.
+TEST_F(AppTest, ASecondGameOnATakenDataFolderSaysSoOnceAndWritesNothing) {
+  const std::filesystem::path data = folder.Path() / "data";
+  std::filesystem::create_directories(data);
+  const std::string prefs = R"({"ints":{"runs":7},"floats":{},"strings":{}})";
+  WriteBytes(data / "prefs.json", prefs);
+  std::optional<files::FolderLock> first(files::FolderLock::Take(data));  // the game that came first
+  ASSERT_EQ(first->GetState(), files::FolderLock::State::Held);
+
+  CommandLine options = Headless();
+  options.seconds = 0.2f;
+  App app(options);
+  EXPECT_EQ(app.Run(BoxScene()), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+  EXPECT_EQ(frames, 6);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 1) << ::testing::PrintToString(log.Texts(LogLevel::Warning));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "in use by another tethline"));
+  EXPECT_EQ(ReadBytes(data / "prefs.json"), prefs);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"}) << "no analytics, no copies, no temporary files";
+
+  // Once the folder is free, the next game writes as usual.
+  first.reset();
+  log.Clear();
+  App next(options);
+  EXPECT_EQ(next.Run(BoxScene()), 0);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+  EXPECT_NE(ReadBytes(data / "prefs.json"), prefs);
+  EXPECT_TRUE(std::filesystem::exists(data / "analytics.jsonl"));
 }
 
 TEST_F(AppTest, MainAnswersHelpAndBadOptions) {

@@ -26,7 +26,7 @@
 #include "scenes/GameScene.h"
 #include "support/GameWorld.h"
 #include "support/UiFinger.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {

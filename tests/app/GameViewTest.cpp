@@ -24,7 +24,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 

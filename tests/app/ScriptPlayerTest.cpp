@@ -14,7 +14,7 @@
 #include "support/FileBytes.h"
 #include "support/GameWorld.h"
 #include "support/HubScene.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -43,7 +43,7 @@
 #include "platform/settings/StoredSettings.h"
 #include "save/GameData.h"
 #include "scenes/GameScene.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {

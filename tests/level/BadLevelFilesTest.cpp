@@ -48,6 +48,7 @@ std::vector<Damage> Damages() {
       {"nested deep", "{\"levelTime\":" + deep + std::string(100'000, ']') + ",\"levelObjects\":[]}",
        "levelTime: expected a number, found an array"},
       {"a number too big for any float", "{\"levelTime\":1e400,\"levelObjects\":[]}", "invalid JSON"},
+      {"a NUL byte and junk after a whole level", Board({}) + std::string(1, '\0') + "junk", "a NUL byte at offset"},
       {"root no object", "[]", "(root): expected an object, found an array"},
       {"no board", "{\"levelTime\":3}", "(root): missing \"levelObjects\""},
       {"null board", "{\"levelObjects\":null}", "(root): missing \"levelObjects\""},

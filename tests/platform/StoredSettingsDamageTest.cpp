@@ -6,13 +6,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/settings/StoredSettings.h"
 #include "support/FileBytes.h"
+#include "support/FileFaults.h"
 
 namespace engine {
 namespace {
@@ -50,7 +54,7 @@ class StoredSettingsDamageTest : public ::testing::Test {
   fs::path _folder;
 };
 
-TEST_F(StoredSettingsDamageTest, ADamagedFileKeepsTheEntriesBeforeTheDamage) {
+TEST_F(StoredSettingsDamageTest, ADamagedFileKeepsEveryEntryThatReads) {
   const struct {
     const char* label;
     std::string bytes;
@@ -72,6 +76,20 @@ TEST_F(StoredSettingsDamageTest, ADamagedFileKeepsTheEntriesBeforeTheDamage) {
        R"({"ints":{"b":2},"floats":{},"strings":{}})"},
       {"nested values are bad entries", R"({"ints":{"a":[1,2],"b":{"c":3},"d":4},"str)",
        R"({"ints":{"d":4},"floats":{},"strings":{}})"},
+      // Values no JSON reader takes cost only their own entry; what follows them is kept.
+      {"NaN", R"({"ints":{"a":NaN,"b":2},"strings":{"GAME_DATA_KEY":"{}"}})",
+       R"({"ints":{"b":2},"floats":{},"strings":{"GAME_DATA_KEY":"{}"}})"},
+      {"infinities", R"({"floats":{"f":Infinity,"g":-Infinity,"h":0.5},"strings":{"s":"x"}})",
+       R"({"ints":{},"floats":{"h":0.5},"strings":{"s":"x"}})"},
+      {"a number beyond a double", R"({"floats":{"f":1e400,"g":-2.5e-400},"strings":{"s":"x"}})",
+       R"({"ints":{},"floats":{"g":-0.0},"strings":{"s":"x"}})"},
+      {"a byte that is no UTF-8", "{\"strings\":{\"a\":\"\xff\",\"b\":\"ok\",\"\xc3\":\"key\"},\"ints\":{\"i\":3}}",
+       R"({"ints":{"i":3},"floats":{},"strings":{"b":"ok"}})"},
+      {"a raw control character and a bad escape", "{\"strings\":{\"a\":\"x\ty\",\"b\":\"\\q\",\"c\":\"\\u00e9\"}}",
+       R"({"ints":{},"floats":{},"strings":{"c":"é"}})"},
+      {"a leading zero", R"({"ints":{"a":012,"b":0,"c":-0}})", R"({"ints":{"b":0,"c":0},"floats":{},"strings":{}})"},
+      {"a section with a bad name", "{\"\xff\":{\"a\":1},\"ints\":{\"b\":2}}",
+       R"({"ints":{"b":2},"floats":{},"strings":{}})"},
       {"cut in the first key", R"({"in)", nullptr},
       {"cut in a section that is no object", R"({"ints":[1)", nullptr},
       {"a root that is no object", R"([{"ints":{"a":1}})", nullptr},
@@ -166,6 +184,67 @@ TEST_F(StoredSettingsDamageTest, ADamagedFileThatCannotBeKeptAsideIsNeverOverwri
   EXPECT_TRUE(settings.HasUnsavedChanges());
 }
 
+// The copy aside of a damaged file on a full disk with no hard links: it fails whole, leaves
+// nothing, and is tried again only after a pause or on a change, not at every frame's flush.
+TEST_F(StoredSettingsDamageTest, ACopyAsideThatFailsLeavesNothingAndWaitsBeforeTryingAgain) {
+  const std::string damaged = R"({"strings":{"GAME_DATA_KEY":"{\"currentLevelNumber\":12}"},"ints":{"a)";
+  WriteBytes(file, damaged);
+  SimulatedDisk disk(Folder());
+  disk.linkError = EPERM;
+  disk.freeBytes = 20;
+  std::optional<FaultsInstalled> installed(std::in_place, disk);
+  LogCapture capture;
+  StoredSettings settings(file);
+  StoredSettings::Clock::time_point now{};
+  settings.SetClockForTests([&] { return now; });
+  const std::string warning = OnlyWarning(capture);
+  EXPECT_NE(warning.find("No space left on device"), std::string::npos) << warning;
+  EXPECT_EQ(settings.GetString("GAME_DATA_KEY"), R"({"currentLevelNumber":12})");
+
+  auto folderNames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder())) names.push_back(entry.path().filename().string());
+    return names;
+  };
+  const int creates = disk.calls[files::Call::Create];
+  for (int frame = 0; frame < 90; ++frame) EXPECT_FALSE(settings.FlushIfChanged());  // three seconds of frames
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"prefs.json"}) << "nothing is left of a failed copy";
+  EXPECT_LE(disk.calls[files::Call::Create], creates + 1) << "tried again before the pause was over";
+  EXPECT_EQ(ReadBytes(file), damaged);
+
+  now += StoredSettings::RetryPause;
+  EXPECT_FALSE(settings.FlushIfChanged());
+  EXPECT_EQ(disk.calls[files::Call::Create], creates + 2) << "tried again once the pause was over";
+  settings.SetInt("level", 13);  // a change is worth a try at once
+  EXPECT_FALSE(settings.FlushIfChanged());
+  EXPECT_EQ(disk.calls[files::Call::Create], creates + 3);
+  EXPECT_EQ(folderNames(), std::vector<std::string>{"prefs.json"});
+
+  installed.reset();  // room again: the copy is made, then the file replaced
+  now += StoredSettings::RetryPause;
+  EXPECT_TRUE(settings.FlushIfChanged());
+  EXPECT_EQ(ReadBytes(Folder() / "prefs.json.bad"), damaged);
+  EXPECT_EQ(StoredSettings(file).GetInt("level"), 13);
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 2) << "the load, and one failure to save";
+}
+
+// Thousands of earlier copies (what a full disk left behind before) do not stop a save: the copy
+// takes the next free name, found without looking at every name.
+TEST_F(StoredSettingsDamageTest, EarlierCopiesNeverBlockASave) {
+  WriteBytes(Folder() / "prefs.json.bad", "");
+  for (int n = 1; n <= 10'000; ++n) WriteBytes(Folder() / ("prefs.json.bad." + std::to_string(n)), "");
+  const std::string damaged = R"({"ints":{"level":4,"x":)";
+  WriteBytes(file, damaged);
+  LogCapture capture;
+  StoredSettings settings(file);
+  const std::string warning = OnlyWarning(capture);
+  EXPECT_NE(warning.find("prefs.json.bad.10001"), std::string::npos) << warning;
+  EXPECT_EQ(ReadBytes(Folder() / "prefs.json.bad.10001"), damaged);
+  settings.SetInt("level", 5);
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(StoredSettings(file).GetInt("level"), 5);
+}
+
 TEST_F(StoredSettingsDamageTest, WarningsStayOnOneLineWhateverTheKeysHold) {
   WriteBytes(file, "{\"ints\":{\"two\\nlines\":\"x\",\"bell\\u0007\":true,\"ok\":1}}");
   LogCapture capture;
@@ -177,20 +256,25 @@ TEST_F(StoredSettingsDamageTest, WarningsStayOnOneLineWhateverTheKeysHold) {
 }
 
 TEST_F(StoredSettingsDamageTest, AFullOrReadOnlyFolderKeepsTheOldFileAndSaysSoOncePerRunOfFailures) {
-  using Fault = StoredSettings::WriteFault;
   const struct {
     const char* label;
-    Fault fault;
+    std::optional<std::size_t> freeBytes;
+    bool readOnly;
     const char* reason;
-  } cases[] = {{"full", {Fault::Kind::Full, 10}, "No space left on device"},
-               {"full before the first byte", {Fault::Kind::Full, 0}, "No space left on device"},
-               {"read-only", {Fault::Kind::ReadOnly, 0}, "Read-only file system"}};
+  } cases[] = {{"full", 10, false, "No space left on device"},
+               {"full before the first byte", 0, false, "No space left on device"},
+               {"read-only", std::nullopt, true, "Read-only file system"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string original = R"({"ints":{"level":1},"floats":{},"strings":{}})";
     WriteBytes(file, original);
     StoredSettings settings(file);
-    settings.SetWriteFaultForTests(c.fault);
+    StoredSettings::Clock::time_point now{};
+    settings.SetClockForTests([&] { return now; });
+    SimulatedDisk disk(Folder());
+    disk.freeBytes = c.freeBytes;
+    disk.readOnly = c.readOnly;
+    std::optional<FaultsInstalled> installed(std::in_place, disk);
     LogCapture capture;
     for (int level = 2; level < 6; ++level) {
       settings.SetInt("level", level);
@@ -200,14 +284,16 @@ TEST_F(StoredSettingsDamageTest, AFullOrReadOnlyFolderKeepsTheOldFileAndSaysSoOn
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "progress cannot be saved"));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, c.reason));
     EXPECT_EQ(ReadBytes(file), original);
-    EXPECT_FALSE(fs::exists(Folder() / "prefs.json.tmp"));
+    EXPECT_EQ(TemporaryFiles(Folder()), std::vector<std::string>{});
 
-    settings.SetWriteFaultForTests(std::nullopt);  // space again: the latest values go in, quietly
+    installed.reset();  // space again: the latest values go in, quietly, once the pause has passed
+    EXPECT_FALSE(settings.FlushIfChanged());
+    now += StoredSettings::RetryPause;
     EXPECT_TRUE(settings.FlushIfChanged());
     EXPECT_EQ(StoredSettings(file).GetInt("level"), 5);
     EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
 
-    settings.SetWriteFaultForTests(c.fault);  // and full again: said once more
+    installed.emplace(disk);  // and full again: said once more
     settings.SetInt("level", 6);
     EXPECT_FALSE(settings.FlushIfChanged());
     EXPECT_FALSE(settings.FlushIfChanged());

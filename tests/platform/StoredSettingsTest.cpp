@@ -1,6 +1,7 @@
 #include "platform/settings/StoredSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "support/FileBytes.h"
@@ -154,8 +156,10 @@ TEST_F(StoredSettingsTest, DamagedFilesGiveWhatCanBeReadOneWarningAndABadCopy) {
        R"({"ints":{},"floats":{"h":-0.25},"strings":{}})"},
       {"unknown section", R"({"ints":{"a":1},"bools":{"b":true}})",
        R"({"ints":{"a":1},"floats":{},"strings":{}})"},
-      {"same key twice", R"({"ints":{"k":1},"strings":{"k":"x","m":"y"}})",
-       R"({"ints":{"k":1},"floats":{},"strings":{"m":"y"}})"},
+      {"same key twice: the string is kept", R"({"ints":{"k":1},"strings":{"k":"x","m":"y"}})",
+       R"({"ints":{},"floats":{},"strings":{"k":"x","m":"y"}})"},
+      {"same key twice in numbers: the int is kept", R"({"floats":{"k":0.5},"ints":{"k":1}})",
+       R"({"ints":{"k":1},"floats":{},"strings":{}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -196,11 +200,13 @@ TEST_F(StoredSettingsTest, ACleanedFileLoadsWithoutWarning) {
   EXPECT_FALSE(settings.HasUnsavedChanges());
 }
 
-TEST_F(StoredSettingsTest, MissingFileWarnsOnceAndReadsNeverWrite) {
+TEST_F(StoredSettingsTest, AMissingFileIsAFirstLaunchAndReadsNeverWrite) {
   LogCapture capture;
   StoredSettings settings(file);
-  EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
-  EXPECT_TRUE(capture.Contains(LogLevel::Warning, file.string()));
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << "no file yet is no fault";
+  ASSERT_EQ(capture.Count(LogLevel::Info), 1);
+  EXPECT_TRUE(capture.Contains(LogLevel::Info, file.string()));
+  EXPECT_TRUE(capture.Contains(LogLevel::Info, "a first launch"));
   settings.GetInt("a");
   settings.HasKey("b");
   settings.DeleteKey("c");
@@ -208,7 +214,7 @@ TEST_F(StoredSettingsTest, MissingFileWarnsOnceAndReadsNeverWrite) {
   EXPECT_FALSE(settings.HasUnsavedChanges());
   EXPECT_TRUE(settings.FlushIfChanged());
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+  EXPECT_EQ(capture.Entries().size(), 1u);
 }
 
 TEST_F(StoredSettingsTest, SettingAnEqualValueIsNoChange) {
@@ -233,10 +239,10 @@ TEST_F(StoredSettingsTest, SaveCreatesTheFolderAndLeavesNoTemporaryFile) {
   settings.SetInt("level", 2);
   ASSERT_TRUE(settings.Save());
   EXPECT_TRUE(fs::exists(nested));
-  EXPECT_FALSE(fs::exists(Folder() / "a" / "b" / "prefs.json.tmp"));
+  EXPECT_EQ(TemporaryFiles(Folder() / "a" / "b"), std::vector<std::string>{});
   settings.SetInt("level", 3);
   ASSERT_TRUE(settings.Save());
-  EXPECT_FALSE(fs::exists(Folder() / "a" / "b" / "prefs.json.tmp"));
+  EXPECT_EQ(TemporaryFiles(Folder() / "a" / "b"), std::vector<std::string>{});
   EXPECT_EQ(StoredSettings(nested).GetInt("level"), 3);
 }
 
@@ -280,7 +286,7 @@ TEST_F(StoredSettingsTest, FailedWritesKeepTheOldFileAndTheChanges) {
       EXPECT_NE(warning.find("progress cannot be saved"), std::string::npos) << warning;
       EXPECT_NE(warning.find(target.string()), std::string::npos) << warning;
     }
-    EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+    EXPECT_EQ(TemporaryFiles(folder), std::vector<std::string>{});
     if (c.setup == Setup::ReadOnlyFolder) {
       EXPECT_EQ(ReadBytes(target), original);
     } else if (c.setup == Setup::FileIsAFolder) {
@@ -291,12 +297,14 @@ TEST_F(StoredSettingsTest, FailedWritesKeepTheOldFileAndTheChanges) {
   }
 }
 
-TEST_F(StoredSettingsTest, FailureIsWarnedOncePerRunOfFailuresAndRetried) {
+TEST_F(StoredSettingsTest, FailureIsWarnedOncePerRunOfFailuresAndRetriedAfterAPauseOrAChange) {
   const fs::path blocker = Folder() / "blocker";
   const fs::path target = blocker / "prefs.json";
   WriteBytes(blocker, "x");
   LogCapture quiet;
   StoredSettings settings(target);
+  StoredSettings::Clock::time_point now{};
+  settings.SetClockForTests([&] { return now; });
   settings.SetInt("level", 5);
 
   LogCapture capture;
@@ -305,16 +313,106 @@ TEST_F(StoredSettingsTest, FailureIsWarnedOncePerRunOfFailuresAndRetried) {
   EXPECT_FALSE(settings.FlushIfChanged());
   EXPECT_FALSE(settings.FlushIfChanged());
   EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(settings.WritesFailing());
 
+  // The folder can take the file again; a per-frame flush sees it only once the pause is over.
   fs::remove(blocker);
+  now += StoredSettings::RetryPause / 2;
+  EXPECT_FALSE(settings.FlushIfChanged());
+  EXPECT_FALSE(fs::exists(target)) << "tried again before the pause was over";
+  now += StoredSettings::RetryPause / 2;
   EXPECT_TRUE(settings.FlushIfChanged());
   EXPECT_EQ(StoredSettings(target).GetInt("level"), 6);
+  EXPECT_FALSE(settings.WritesFailing());
 
+  // A new value is worth a try at once, and an explicit save always tries.
   fs::remove_all(blocker);
   WriteBytes(blocker, "x");
   settings.SetInt("level", 7);
   EXPECT_FALSE(settings.FlushIfChanged());
   EXPECT_EQ(capture.Count(LogLevel::Warning), 2);
+  fs::remove(blocker);
+  settings.SetInt("level", 8);
+  EXPECT_TRUE(settings.FlushIfChanged());
+  EXPECT_EQ(StoredSettings(target).GetInt("level"), 8);
+  fs::remove_all(blocker);
+  WriteBytes(blocker, "x");
+  settings.SetInt("level", 9);
+  EXPECT_FALSE(settings.FlushIfChanged());
+  fs::remove(blocker);
+  EXPECT_TRUE(settings.Save());
+  EXPECT_EQ(StoredSettings(target).GetInt("level"), 9);
+}
+
+// A settings file kept elsewhere through a symbolic link (a dotfiles folder, a synced folder)
+// stays linked: the file it points to is replaced in its own folder, a damaged one is kept aside
+// there, and a link to a file not made yet makes it.
+TEST_F(StoredSettingsTest, ALinkedSettingsFileStaysALink) {
+  const fs::path elsewhere = Folder() / "dotfiles";
+  fs::create_directories(elsewhere);
+  const fs::path real = elsewhere / "tethline.json";
+  WriteBytes(real, R"({"ints":{"level":2,"x":"bad"}})");
+  fs::create_symlink("dotfiles/tethline.json", file);
+  {
+    LogCapture capture;
+    StoredSettings settings(file);
+    EXPECT_EQ(settings.GetInt("level"), 2);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, (elsewhere / "tethline.json.bad").string()));
+    settings.SetInt("level", 3);
+    ASSERT_TRUE(settings.Save());
+  }
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(ReadBytes(real), R"({"ints":{"level":3},"floats":{},"strings":{}})");
+  EXPECT_EQ(ReadBytes(elsewhere / "tethline.json.bad"), R"({"ints":{"level":2,"x":"bad"}})");
+  EXPECT_EQ(TemporaryFiles(elsewhere), std::vector<std::string>{});
+  EXPECT_EQ(TemporaryFiles(Folder()), std::vector<std::string>{});
+
+  fs::remove(real);
+  LogCapture capture;
+  StoredSettings settings(file);
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 0);
+  settings.SetInt("level", 1);
+  ASSERT_TRUE(settings.Save());
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(StoredSettings(real).GetInt("level"), 1);
+}
+
+// A game killed while writing leaves its temporary file; the next start takes it away, and
+// leaves those of a writer still running.
+TEST_F(StoredSettingsTest, TemporaryFilesOfWritersThatAreGoneAreRemovedAtStart) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string stale[] = {"prefs.json.tmp", "prefs.json.tmp-" + std::to_string(gone) + "-17"};
+  const std::string kept[] = {"prefs.json.tmp-" + std::to_string(::getpid()) + "-3", "other.json.tmp-" +
+                              std::to_string(gone) + "-1", "prefs.json.tmp-x-1"};
+  for (const std::string& name : stale) WriteBytes(Folder() / name, "{");
+  for (const std::string& name : kept) WriteBytes(Folder() / name, "{");
+  LogCapture quiet;
+  StoredSettings settings(file);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Folder() / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Folder() / name)) << name;
+}
+
+// A game that only reads (another one holds the data folder) neither writes nor moves anything.
+TEST_F(StoredSettingsTest, AReadOnlyStoreReadsAndNeverWrites) {
+  const std::string damaged = R"({"ints":{"level":6,"x":"bad"},"strings":{"s":"cut)";
+  WriteBytes(file, damaged);
+  LogCapture capture;
+  StoredSettings settings(file, StoredSettings::Access::ReadOnly);
+  EXPECT_EQ(settings.GetInt("level"), 6);
+  ASSERT_EQ(capture.Count(LogLevel::Warning), 1);
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "left as it is"));
+  settings.SetInt("level", 7);
+  EXPECT_FALSE(settings.Save());
+  EXPECT_FALSE(settings.FlushIfChanged());
+  EXPECT_TRUE(settings.WritesFailing());
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 1) << "said once, at the start, by whoever took the folder";
+  EXPECT_EQ(ReadBytes(file), damaged);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Folder())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
 }
 
 }  // namespace

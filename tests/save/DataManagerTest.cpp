@@ -52,9 +52,13 @@ TEST(DataManagerTest, AnUnreadableRecordIsKeptAsideAndTheGameGoesOnFromAFreshOne
   LogCapture capture;
   HubScene s(Stored(damaged));
   s.Start();
-  EXPECT_EQ(capture.Count(LogLevel::Error), 1);
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Data cannot be loaded."));
-  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "JsonSaveSystem.TryGet"));
+  // One line says it all: what happened, why, and where the record went.
+  ASSERT_EQ(capture.Count(LogLevel::Error), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Warning), 0);
+  const std::string error = capture.Texts(LogLevel::Error)[0];
+  EXPECT_EQ(error.rfind("Data cannot be loaded.", 0), 0u) << error;
+  EXPECT_NE(error.find("invalid JSON"), std::string::npos) << error;
+  EXPECT_NE(error.find("GAME_DATA_KEY_UNREADABLE"), std::string::npos) << error;
   EXPECT_EQ(s.engine.Settings().GetString("GAME_DATA_KEY_UNREADABLE"), damaged);  // never lost
   EXPECT_EQ(s.dataManager->GameData(), GameData::FirstLaunch());
   EXPECT_FALSE(s.engine.QuitRequested());

@@ -153,6 +153,9 @@ TEST_F(KillTest, EveryKillLeavesTheLastRecordSavedOrTheOneBefore) {
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
     EXPECT_EQ(entry.path().string().find(".bad"), std::string::npos) << "a damaged file was found: " << entry.path();
+    // A kill mid-write leaves a temporary file; every start (the checks above load the file too)
+    // takes away those of writers that are gone.
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
   }
   EXPECT_EQ(kills, rounds);
   EXPECT_GT(onDisk, 0);  // saves did reach the file

@@ -6,11 +6,14 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "save/DataManager.h"
 #include "support/FileBytes.h"
+#include "support/FileFaults.h"
 #include "support/HubScene.h"
 #include "ui/StartUI.h"
 
@@ -93,22 +96,71 @@ TEST_F(SaveRecordDamageTest, NumbersTheGameCannotUseAreBroughtInRangeAndTheRecor
   }
 }
 
+// One field the game cannot use costs that field only: the rest of the player's progress stays.
+TEST_F(SaveRecordDamageTest, AFieldThatDoesNotReadIsMendedAndTheRestKept) {
+  const std::string rest = R"("isHapticOn":false,"obstacleTutorialEnd":true,"ropeLineCuttingTutorialEnd":true)";
+  const struct {
+    const char* fields;  // as stored
+    const char* named;   // in the warning
+    GameData expected;
+  } cases[] = {
+      {R"("currentLevelNumber":2147483648,"currentMoney":90)", "currentLevelNumber 2147483648", {GameData::MaxLevelNumber, 90, false, false, true, false, true}},
+      {R"("currentLevelNumber":7.5,"currentMoney":90)", "currentLevelNumber 7.5", {7, 90, false, false, true, false, true}},
+      {R"("currentLevelNumber":"7","currentMoney":90)", "currentLevelNumber \"7\"", {0, 90, false, false, true, false, true}},
+      {R"("currentLevelNumber":7,"currentMoney":1099511627776)", "currentMoney 1099511627776", {7, GameData::MaxMoney, false, false, true, false, true}},
+      {R"("currentLevelNumber":7,"currentMoney":-1e300)", "currentMoney -1e+300", {7, -GameData::MaxMoney, false, false, true, false, true}},
+      {R"("currentLevelNumber":7,"isSoundOn":1)", "isSoundOn 1", {7, 0, false, false, true, false, true}},
+      {R"("currentLevelNumber":7,"isSoundOn":null,"currentMoney":[90])", "currentMoney [90], isSoundOn null", {7, 0, false, false, true, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const std::string text = "{" + std::string(c.fields) + "," + rest + "}";
+    HubOptions stored;
+    stored.beforeBuild = [&](engine::StoredSettings& settings) { settings.SetString("GAME_DATA_KEY", text); };
+    LogCapture capture;
+    HubScene s(stored);
+    s.Start();
+    EXPECT_EQ(s.dataManager->GameData(), c.expected);
+    EXPECT_EQ(StoredRecord(s.engine.Settings()), c.expected);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 0);
+    ASSERT_EQ(capture.Count(LogLevel::Warning), 1);
+    const std::string warning = capture.Texts(LogLevel::Warning)[0];
+    EXPECT_NE(warning.find(std::string("(") + c.named + ")"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("GAME_DATA_KEY_UNREADABLE"), std::string::npos) << warning;
+    EXPECT_EQ(s.engine.Settings().GetString("GAME_DATA_KEY_UNREADABLE"), text);  // never lost
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "Data is loaded successfully."));
+  }
+}
+
 TEST_F(SaveRecordDamageTest, ADamagedSettingsFileStartsTheGameWithWhatCanBeKept) {
   const std::string record = engine::json::ToText(GameData{6, 180, true, true, true, false, false});
   std::string quoted = record;
   for (std::size_t at = 0; (at = quoted.find('"', at)) != std::string::npos; at += 2) quoted.insert(at, "\\");
   const std::string whole = R"({"ints":{"TutorialClose":1},"floats":{},"strings":{"GAME_DATA_KEY":")" + quoted + "\"}}";
+  const std::string recordEntry = R"("GAME_DATA_KEY":")" + quoted + "\"";
   const struct {
     const char* label;
     std::optional<std::string> bytes;  // none: no file
     int level;                         // what the game starts on
-    const char* warning;
+    const char* line;                  // in the one warning, or in the one information line
   } cases[] = {
-      {"missing", std::nullopt, 0, "not found"},
+      {"missing: a first launch", std::nullopt, 0, "a first launch"},
       {"empty", "", 0, "it is empty"},
       {"cut inside the record", whole.substr(0, whole.size() - 20), 0, "is damaged"},
-      {"cut after the record", whole.substr(0, whole.size() - 1), 6, "2 entries before the damage were kept"},
+      {"cut after the record", whole.substr(0, whole.size() - 1), 6, "2 entries that could be read were kept"},
       {"binary", std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), 0, "is damaged"},
+      // Damage before the record costs only the damaged entry.
+      {"NaN before the record", R"({"ints":{"TutorialClose":NaN},"strings":{)" + recordEntry + "}}", 6, "is damaged"},
+      {"Infinity before the record", R"({"floats":{"f":-Infinity,"g":0.5},"strings":{)" + recordEntry + "}}", 6,
+       "2 entries that could be read were kept"},
+      {"1e400 before the record", R"({"floats":{"f":1e400},"strings":{)" + recordEntry + "}}", 6, "is damaged"},
+      {"a byte that is no UTF-8 before the record", "{\"strings\":{\"a\":\"\xff\"," + recordEntry + "}}", 6,
+       "is damaged"},
+      {"NUL byte before the record", std::string(R"({"ints":{"a":1},)") + std::string(1, '\0') + R"("strings":{)" +
+                                          recordEntry + "}}",
+       0, "is damaged"},
+      {"an int of the same name", R"({"ints":{"GAME_DATA_KEY":5},"strings":{)" + recordEntry + "}}", 6,
+       "GAME_DATA_KEY: key already read as another kind"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -119,8 +171,9 @@ TEST_F(SaveRecordDamageTest, ADamagedSettingsFileStartsTheGameWithWhatCanBeKept)
       LogCapture capture;
       HubScene s(options);
       s.Start();
-      ASSERT_EQ(capture.Count(LogLevel::Warning), 1);
-      EXPECT_TRUE(capture.Contains(LogLevel::Warning, c.warning)) << capture.Texts(LogLevel::Warning)[0];
+      const LogLevel level = c.bytes ? LogLevel::Warning : LogLevel::Info;
+      ASSERT_EQ(capture.Count(LogLevel::Warning), c.bytes ? 1 : 0);
+      EXPECT_TRUE(capture.Contains(level, c.line)) << ::testing::PrintToString(capture.Texts(level));
       EXPECT_EQ(capture.Count(LogLevel::Error), 0);
       EXPECT_EQ(s.dataManager->GameData().currentLevelNumber, c.level);
       EXPECT_EQ(s.startUI->LevelNumber(), c.level + 1);
@@ -141,27 +194,32 @@ TEST_F(SaveRecordDamageTest, ADamagedSettingsFileStartsTheGameWithWhatCanBeKept)
 }
 
 TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGameGoesOn) {
-  using Fault = engine::StoredSettings::WriteFault;
   const struct {
     const char* label;
-    Fault fault;
-  } cases[] = {{"full", {Fault::Kind::Full, 12}}, {"read-only", {Fault::Kind::ReadOnly, 0}}};
+    std::optional<std::size_t> freeBytes;
+    bool readOnly;
+  } cases[] = {{"full", 12, false}, {"read-only", std::nullopt, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove_all(folder);
     fs::create_directories(folder);
-    auto cannotSave = [](const LogCapture& capture) {
-      int lines = 0;
-      for (const auto& entry : capture.Entries()) lines += entry.text.find("cannot be saved") != std::string::npos;
-      return lines;
+    auto lines = [](const LogCapture& capture, std::string_view text) {
+      int count = 0;
+      for (const auto& entry : capture.Entries()) count += entry.text.find(text) != std::string::npos;
+      return count;
     };
     {
       LogCapture quiet;
       HubScene s(options);
+      engine::StoredSettings::Clock::time_point now{};
+      s.engine.Settings().SetClockForTests([&] { return now; });
       s.Start();
       s.Frames(1);
       const std::string before = ReadBytes(options.settingsFile);
-      s.engine.Settings().SetWriteFaultForTests(c.fault);
+      engine::SimulatedDisk disk(folder);
+      disk.freeBytes = c.freeBytes;
+      disk.readOnly = c.readOnly;
+      std::optional<engine::FaultsInstalled> installed(std::in_place, disk);
 
       LogCapture capture;
       for (int won = 0; won < 3; ++won) {
@@ -170,24 +228,31 @@ TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGame
         s.dataManager->SetSound(won % 2 == 0);
         s.Frames(5);
       }
-      EXPECT_EQ(cannotSave(capture), 1);
+      EXPECT_EQ(lines(capture, "cannot be saved"), 1);
       EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
+      bool warned = false;
+      for (const auto& entry : capture.Entries()) {
+        warned = warned || entry.text.find("cannot be saved") != std::string::npos;
+        EXPECT_FALSE(warned && entry.text == "Data is saved successfully.") << "said after the warning";
+      }
       EXPECT_EQ(s.dataManager->GameData().currentLevelNumber, 3);  // play went on
       EXPECT_EQ(s.levelManager->CurrentLevelNo(), 3);
       EXPECT_EQ(ReadBytes(options.settingsFile), before);  // the last good file is untouched
-      EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+      EXPECT_EQ(engine::TemporaryFiles(folder), std::vector<std::string>{});
 
-      s.engine.Settings().SetWriteFaultForTests(std::nullopt);  // room again: saved quietly
+      installed.reset();  // room again: saved quietly once the pause has passed
+      now += engine::StoredSettings::RetryPause;
       s.Frames(1);
-      EXPECT_EQ(cannotSave(capture), 1);
-      EXPECT_EQ(StoredRecord(s.engine.Settings()).currentLevelNumber, 3);
+      EXPECT_EQ(lines(capture, "cannot be saved"), 1);
+      engine::StoredSettings onDisk(options.settingsFile);
+      EXPECT_EQ(StoredRecord(onDisk).currentLevelNumber, 3);
 
-      s.engine.Settings().SetWriteFaultForTests(c.fault);  // and once more after a save worked
+      installed.emplace(disk);  // and once more after a save worked
       s.hub->StartLevel();
       s.hub->EndLevel(true);
       s.Frames(5);
-      EXPECT_EQ(cannotSave(capture), 2);
-      s.engine.Settings().SetWriteFaultForTests(std::nullopt);
+      EXPECT_EQ(lines(capture, "cannot be saved"), 2);
+      installed.reset();
     }
     LogCapture quiet;
     HubScene again(options);

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's log: information, warnings and errors, written to stderr. Tests install a
-// LogCapture to read what was logged instead.
+// LogCapture to read what was logged instead. A line is always one printable line: whatever it
+// quotes (a key, a level file's text, a path), control characters and bytes that are no UTF-8
+// are written as escapes ("\n", "\x1b"), so nothing reaches the terminal raw.
 
 #include <string>
 #include <string_view>
@@ -21,6 +23,9 @@ class Log {
   static void Warning(std::string_view text);  // "warning: <text>"
   static void Error(std::string_view text);    // "error: <text>"
   static void Write(LogLevel level, std::string_view text);
+  // The text as it is logged: \n, \r, \t and \xNN for control characters, DEL, C1 controls
+  // and bytes that are no UTF-8; the rest as it stands.
+  static std::string Printable(std::string_view text);
 };
 
 // While a capture lives, log lines go to it (and to stderr only when echo is on). Captures nest:

@@ -145,6 +145,12 @@ void FailOutOfRange(const nlohmann::json& in, const Path& path, std::string_view
 }  // namespace detail
 
 bool TryParse(std::string_view text, nlohmann::json& out, std::string* error) {
+  // The JSON library takes a NUL byte for the end of the text, so "{...}\0junk" would read as
+  // whole; no JSON text holds one.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    detail::ReportError("invalid JSON: a NUL byte at offset " + std::to_string(nul), error);
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text.begin(), text.end());
     return true;

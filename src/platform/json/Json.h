@@ -71,7 +71,8 @@ class Path {
   bool _isIndex = false;  // an array element rather than a member
 };
 
-// Parses the whole text (no trailing garbage); false with "invalid JSON: ..." in *error.
+// Parses the whole text (no trailing garbage, no NUL byte); false with "invalid JSON: ..." in
+// *error.
 bool TryParse(std::string_view text, nlohmann::json& out, std::string* error = nullptr);
 
 // Throws Error "<path>: <problem>".

@@ -33,8 +33,11 @@ Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options options) {
   if (g_engine != nullptr) throw std::logic_error("An engine is already running.");
-  _settings = options.settingsFile.empty() ? std::make_unique<StoredSettings>()
-                                           : std::make_unique<StoredSettings>(options.settingsFile);
+  using Access = StoredSettings::Access;
+  _settings = options.settingsFile.empty()
+                  ? std::make_unique<StoredSettings>()
+                  : std::make_unique<StoredSettings>(options.settingsFile,
+                                                     options.settingsReadOnly ? Access::ReadOnly : Access::ReadWrite);
   _scheduler = std::make_unique<Scheduler>();
   _scene = std::make_unique<Scene>("Empty");
   if (options.randomSeed) Random::InitState(*options.randomSeed);

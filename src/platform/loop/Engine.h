@@ -35,6 +35,7 @@ class Engine {
  public:
   struct Options {
     std::filesystem::path settingsFile;  // empty: stored settings live in memory only
+    bool settingsReadOnly = false;       // read from the file, never written to it
     std::optional<int> randomSeed = 0;   // seeds the global generator; none leaves it as it is
   };
   enum class Phase { PhysicsStep, AfterUpdate, EndOfFrame };

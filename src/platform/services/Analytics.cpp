@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/files/Files.h"
 
 namespace engine {
 namespace {
@@ -45,14 +45,11 @@ JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : _file(std::
 void JsonLinesAnalytics::Report(AnalyticsEvent event, int level) {
   std::error_code error;
   if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), error);
-  std::ofstream out(_file, std::ios::app);
-  if (out) {
-    out << "{\"event\":\"" << AnalyticsEventName(event) << "\",\"level\":" << level << ",\"time\":\"" << UtcNow()
-        << "\"}\n";
-    out.flush();
-  }
-  if (!out) {
-    if (!_failureReported) Log::Warning("Analytics file '" + _file.string() + "' cannot be written; reports are dropped.");
+  const std::string line = std::string("{\"event\":\"") + AnalyticsEventName(event) + "\",\"level\":" +
+                           std::to_string(level) + ",\"time\":\"" + UtcNow() + "\"}\n";
+  std::string reason;
+  if (!files::AppendToFile(_file, line, reason)) {
+    if (!_failureReported) Log::Warning("Analytics file '" + _file.string() + "' cannot be written (" + reason + "); reports are dropped.");
     _failureReported = true;
     return;
   }

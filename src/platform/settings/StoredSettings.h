@@ -1,27 +1,36 @@
 #pragma once
 // The engine's stored key/value settings: ints, floats and strings by key, kept in one JSON file
-// ({"ints":{...},"floats":{...},"strings":{...}}) that a flush with changes replaces atomically.
+// ({"ints":{...},"floats":{...},"strings":{...}}) that a save with changes replaces atomically.
 // A key holds one value of one kind; setting it as another kind replaces it.
 //
 // Callers use:
 //   StoredSettings() / StoredSettings(file)   in memory only / loaded from file now
+//   StoredSettings(file, Access::ReadOnly)    loaded, never written (another game holds the folder)
 //   GetInt, GetFloat, GetString               the stored value, or the default when the key is
 //                                             missing or holds another kind
 //   SetInt, SetFloat, SetString, DeleteKey, DeleteAll, HasKey
-//   Save(), FlushIfChanged()                  write now if anything changed; false on failure
-//   HasUnsavedChanges(), File()
-//   SetWriteFaultForTests(fault)              a full or read-only data folder, for tests
+//   Save()                                    write now if anything changed; false on failure
+//   FlushIfChanged()                          the same, but after a failure only once a pause has
+//                                             passed or a value has changed since (per frame)
+//   HasUnsavedChanges(), WritesFailing(), IsReadOnly(), File()
+//   SetClockForTests(now)                     the clock that times the pause
 //
-// Loading never fails: a missing, unreadable or damaged file gives a store of what could be read
-// (a damaged file is first renamed to <file>.bad, .bad.1, ...: the entries before the damage are
-// kept), a file with some bad entries keeps the rest (and a .bad copy), each with one warning on
-// one line. A damaged file whose copy could not be kept is never overwritten: the flushes fail
-// until the copy has been made. Nothing is written until something changes; the destructor does
-// not write, so the owner flushes (the game loop does at the end of every frame). Main thread only.
+// Loading never fails: a missing, unreadable or damaged file gives a store of what could be read,
+// each with one line on one line. A damaged file is first kept aside as <file>.bad (.bad.1, ...
+// when that is taken): every entry that reads is kept, also those after the damage; a file with
+// some bad entries keeps the rest. A damaged file whose copy could not be kept is never
+// overwritten: saving fails until the copy has been made, and a copy that fails leaves nothing.
+// A key in two sections is read as the string when one of them is a string (a whole record is
+// kept as one), else as the first kind read. A settings file that is a symbolic link stays one:
+// the file it points to is replaced, in its folder. Nothing is written until something changes;
+// the destructor does not write, so the owner flushes (the game loop does at the end of every
+// frame). Main thread only.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,8 +40,11 @@ namespace engine {
 
 class StoredSettings {
  public:
+  enum class Access { ReadWrite, ReadOnly };
+  using Clock = std::chrono::steady_clock;
+
   StoredSettings();  // in memory only; never touches a file
-  explicit StoredSettings(std::filesystem::path file);
+  explicit StoredSettings(std::filesystem::path file, Access access = Access::ReadWrite);
 
   StoredSettings(const StoredSettings&) = delete;
   StoredSettings& operator=(const StoredSettings&) = delete;
@@ -54,24 +66,22 @@ class StoredSettings {
 
   // Writes when there are unsaved changes. True when the values are on disk (or there was nothing
   // to do; always for an in-memory store). On failure the old file stays, the changes stay for the
-  // next attempt and one warning is logged per run of failures.
+  // next attempt and one warning is logged per run of failures. A read-only store writes nothing
+  // and says nothing: false while it holds changes.
   bool Save();
-  bool FlushIfChanged() { return Save(); }
+  // Save, paced for a caller that asks every frame: after a failure, the next attempt waits for
+  // RetryPause or for a value to change, so a full disk is not tried 30 times a second.
+  bool FlushIfChanged();
   bool HasUnsavedChanges() const { return _changed; }
+  bool WritesFailing() const { return _failing || IsReadOnly(); }  // the last attempt failed
+  bool IsReadOnly() const { return _access == Access::ReadOnly; }
   const std::filesystem::path& File() const { return _file; }  // empty for an in-memory store
 
   // Largest file read; anything bigger is damage (the game's settings take a few hundred bytes).
   static constexpr std::size_t MaxFileBytes = 16u << 20;
+  static constexpr Clock::duration RetryPause = std::chrono::seconds(5);
 
-  // Test hook standing for a failing data folder: while set, every write fails as the fault says.
-  // Full: the temporary file takes `freeBytes` bytes, then "No space left on device"; ReadOnly:
-  // the temporary file cannot be made ("Read-only file system").
-  struct WriteFault {
-    enum class Kind { Full, ReadOnly };
-    Kind kind = Kind::Full;
-    std::size_t freeBytes = 0;
-  };
-  void SetWriteFaultForTests(std::optional<WriteFault> fault) { _writeFault = fault; }
+  void SetClockForTests(std::function<Clock::time_point()> now) { _now = std::move(now); }
 
  private:
   template <class V>
@@ -80,22 +90,33 @@ class StoredSettings {
   enum class Keep { Nothing, Move, Copy };  // what is owed to a damaged file before a write
 
   void Load();
+  void RemoveStaleTemporaries() const;
   // Renames or copies the damaged file aside; false when that failed. `note` says what happened,
   // for the warning.
-  bool KeepBadCopy(Keep keep, std::string& note) const;
-  bool WriteFile(std::string& reason) const;
+  bool KeepBadCopy(Keep keep, std::string& note);
+  std::string Text() const;
   template <class V>
   void Put(Map<V>& target, std::string_view key, V value);
   bool EraseKey(std::string_view key);  // from every kind; true when it was there
+  void Changed() {
+    _changed = true;
+    ++_changes;
+  }
 
   std::filesystem::path _file;
+  std::filesystem::path _target;  // where the file's bytes are: the file, or where its links end
+  Access _access = Access::ReadWrite;
   Map<std::int32_t> _ints;
   Map<float> _floats;
   Map<std::string> _strings;
   bool _changed = false;          // since the last successful write
+  std::uint64_t _changes = 0;     // values changed, ever
+  bool _failing = false;          // the last attempt failed
   bool _failureReported = false;  // a failed write was warned about; cleared by a success
+  std::uint64_t _changesAtFailure = 0;
+  Clock::time_point _failedAt{};
   Keep _keepPending = Keep::Nothing;  // the damaged file is still to be kept aside
-  std::optional<WriteFault> _writeFault;
+  std::function<Clock::time_point()> _now = [] { return Clock::now(); };
 };
 
 }  // namespace engine

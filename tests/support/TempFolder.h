@@ -15,7 +15,7 @@ class TempFolder {
  public:
   TempFolder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("tethline-app-") + std::to_string(::getpid()) + "-" + test->test_suite_name() +
+    std::string name = std::string("tethline-") + std::to_string(::getpid()) + "-" + test->test_suite_name() +
                        "-" + test->name();
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised test names
