@@ -171,7 +171,10 @@ int App::Run(const SceneSetup& setup) {
     bool noDisplay = false;
     std::unique_ptr<GameWindow> window = GameWindow::Create(Screen::Width(), Screen::Height(), reason, noDisplay);
     if (!window) {
-      Log::Error(noDisplay ? reason + "; run with --headless to play without a window" : reason);
+      Log::Error(noDisplay ? reason +
+                                 "; --headless runs without a window, with --script FILE, --screenshot FILE or --seconds S "
+                                 "(alone it runs one frame)"
+                           : reason);
       return 1;
     }
     _context = std::move(window);
@@ -238,17 +241,19 @@ bool App::SecondsUsed() const {
 }
 
 void App::RunHeadless() {
-  const long long limit = _options.seconds
-                              ? static_cast<long long>(std::ceil(*_options.seconds / HeadlessFrameSeconds - 1e-3))
-                          : _script ? -1
-                                    : 1;
-  for (long long frame = 0; limit < 0 || frame < std::max(limit, 1LL); ++frame) {
+  // Frames of --seconds, counted in a double so no length is out of range: a length past any
+  // count of frames is a run that lasts until the game quits.
+  const double frames = _options.seconds ? std::ceil(*_options.seconds / HeadlessFrameSeconds - 1e-3) : 1.0;
+  const long long limit = frames < 9e18 ? std::max(1LL, static_cast<long long>(frames)) : -1;
+  const bool untilScriptEnds = _script && !_options.seconds;
+  _scriptFinished = false;
+  for (long long frame = 0; untilScriptEnds || limit < 0 || frame < limit; ++frame) {
     if (_script) _script(*this);
     if (_beforeFrame) _beforeFrame(*this);
     if (_engine->QuitRequested()) break;
     _engine->RunFrame(HeadlessFrameSeconds);
     if (!_screenshots.empty() && !WriteScreenshots()) _failed = true;
-    if (_engine->QuitRequested() || _failed) break;
+    if (_engine->QuitRequested() || _failed || (untilScriptEnds && _scriptFinished)) break;
   }
 }
 

@@ -24,11 +24,14 @@
 //   SetBeforeFrame(fn)        fn(app) before every frame (feeding input, checking the game)
 //   RequestScreenshot(file)   the picture of the current frame, written once it is drawn
 //   Fail(message)             an error line and the run ends with exit code 1
+//   ScriptFinished()          the script's last step has run: a headless run without --seconds
+//                             ends after this frame
 //   GetEngine(), View()       during Run (GetEngine throws std::logic_error outside it); View()
 //                             is null headless until a picture is needed
 //   DataFolder(), Options()
 // Headless runs need no display and draw only for screenshots (EGL, Mesa's surfaceless platform).
-// Without --seconds a headless run is one frame long, or, with a script, lasts until it quits.
+// Without --seconds a headless run is one frame long, or, with a script, lasts until the script
+// has run its last step or quits.
 
 #include <filesystem>
 #include <functional>
@@ -76,6 +79,7 @@ class App {
   void SetBeforeFrame(FrameCallback callback) { _beforeFrame = std::move(callback); }
   void RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
   void Fail(std::string_view message);
+  void ScriptFinished() { _scriptFinished = true; }  // the script has run its last step
 
   Engine& GetEngine();
   GameView* View() { return _view.get(); }
@@ -107,7 +111,8 @@ class App {
   std::unique_ptr<GameView> _view;
   Engine* _engine = nullptr;  // the engine of the running Run, owned there
   bool _failed = false;
-  bool _folderShared = false;  // another game holds the data folder: nothing is written
+  bool _folderShared = false;
+  bool _scriptFinished = false;  // another game holds the data folder: nothing is written
 };
 
 }  // namespace engine

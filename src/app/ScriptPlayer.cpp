@@ -1,10 +1,10 @@
 #include "app/ScriptPlayer.h"
 
-#include <fstream>
+#include <algorithm>
 #include <memory>
-#include <sstream>
 
 #include "app/App.h"
+#include "platform/files/Files.h"
 #include "platform/json/Json.h"
 #include "platform/loop/Engine.h"
 #include "platform/loop/Time.h"
@@ -31,38 +31,44 @@ std::optional<KeyCode> KeyByName(std::string_view name) {
   return std::nullopt;
 }
 
+// A number of the script as a float within ±limit: a point far off the board or the screen goes
+// to the edge of what can be reached, never past what a float holds.
+float Clamped(const Json& value, double limit) {
+  return static_cast<float>(std::clamp(value.get<double>(), -limit, limit));
+}
+
 // {"world": [x, z], "y": h} or {"screen": [px, py]}; false with a reason otherwise.
 bool ReadPoint(const Json& in, ScriptPlayer::Point& out, std::string& error) {
   if (!in.is_object()) {
     error = "a point must be an object with \"world\" or \"screen\"";
     return false;
   }
-  auto pair = [&](const char* name, float& a, float& b) {
+  auto pair = [&](const char* name, float& a, float& b, double limit) {
     const Json& value = in.at(name);
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
       error = std::string("\"") + name + "\" must be two numbers";
       return false;
     }
-    a = value[0].get<float>();
-    b = value[1].get<float>();
+    a = Clamped(value[0], limit);
+    b = Clamped(value[1], limit);
     return true;
   };
   if (in.contains("world")) {
     out.world = true;
-    if (!pair("world", out.position.x, out.position.z)) return false;
+    if (!pair("world", out.position.x, out.position.z, ScriptPlayer::MaxWorldReach)) return false;
     out.position.y = 0;
     if (in.contains("y")) {
       if (!in["y"].is_number()) {
         error = "\"y\" must be a number";
         return false;
       }
-      out.position.y = in["y"].get<float>();
+      out.position.y = Clamped(in["y"], ScriptPlayer::MaxWorldReach);
     }
     return true;
   }
   if (in.contains("screen")) {
     out.world = false;
-    return pair("screen", out.position.x, out.position.y);
+    return pair("screen", out.position.x, out.position.y, ScriptPlayer::MaxScreenReach);
   }
   error = "a point must have \"world\" or \"screen\"";
   return false;
@@ -102,7 +108,7 @@ bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
         error = "\"over\" must be a number of seconds, 0 or more";
         return false;
       }
-      step.over = in["over"].get<float>();
+      step.over = static_cast<float>(std::min(in["over"].get<double>(), ScriptPlayer::MaxGlideSeconds));
     }
   } else if (in.contains("up")) {
     step.kind = Kind::Up;
@@ -136,9 +142,10 @@ bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
 }  // namespace
 
 std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::string& error) {
-  const Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    error = "the script is not JSON";
+  Json document;
+  std::string reason;
+  if (!json::TryParse(text, document, &reason)) {
+    error = "the script cannot be read: " + reason;
     return std::nullopt;
   }
   if (!document.is_object() || !document.contains("steps") || !document["steps"].is_array()) {
@@ -160,14 +167,13 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::stri
 }
 
 std::optional<ScriptPlayer> ScriptPlayer::Load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read the script " + file.string();
+  std::string text;
+  std::string reason;
+  if (files::ReadRegularFile(file, MaxScriptBytes, text, reason) != files::Read::Ok) {
+    error = "cannot read the script " + file.string() + ": " + reason;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::optional<ScriptPlayer> player = Parse(text.str(), error);
+  std::optional<ScriptPlayer> player = Parse(text, error);
   if (!player) error = file.string() + ": " + error;
   return player;
 }
@@ -220,6 +226,7 @@ void ScriptPlayer::BeforeFrame(App& app) {
     }
     ++_next;
   }
+  if (Finished()) app.ScriptFinished();
 }
 
 bool ScriptPlayer::Run(const Step& step, App& app, std::string& error) {

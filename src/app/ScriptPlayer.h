@@ -15,8 +15,13 @@
 // A point is "world": [x, z] (the screen point of the board point (x, 0, z) through the main
 // camera; an optional "y" lifts it) or "screen": [px, py] in game pixels (y up). A tap on a button
 // that is hidden or does not take presses fails the run with a clear message, as does a step whose
-// time comes when its target cannot be found.
+// time comes when its target cannot be found. Points beyond MaxWorldReach board units or
+// MaxScreenReach pixels are taken at that reach. When its last step has run (and its last glide
+// and press are over), the player tells the app, which ends a headless run after that frame
+// unless --seconds says how long it lasts. A script file is a regular file of at most
+// MaxScriptBytes.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,6 +51,11 @@ class ScriptPlayer {
     float over = 0;  // a move's length, seconds
     KeyCode key = KeyCode::None;
   };
+
+  static constexpr double MaxWorldReach = 100;      // board units, any axis
+  static constexpr double MaxScreenReach = 32768;   // game pixels, either axis
+  static constexpr double MaxGlideSeconds = 86400;  // a move's "over"
+  static constexpr std::size_t MaxScriptBytes = 4u << 20;
 
   // Reads a script; nullopt with the reason (the step and what is wrong) in `error`.
   static std::optional<ScriptPlayer> Parse(std::string_view text, std::string& error);

@@ -10,6 +10,15 @@ CrossingGrid::CrossingGrid(float cellSize) : _cellSize(cellSize), _start(BucketC
   _bucketsSeen.reserve(9);
 }
 
+int CrossingGrid::CellOf(float coordinate) const {
+  // A position far off the board (or no number at all) takes the outermost cell on its side:
+  // cells stay in order, so particles closer than a cell still meet in neighbouring cells, and
+  // no cell index or its neighbour overflows an int.
+  const float cell = std::floor(coordinate / _cellSize);
+  if (std::isnan(cell)) return 0;
+  return static_cast<int>(std::clamp(cell, -static_cast<float>(CellLimit), static_cast<float>(CellLimit)));
+}
+
 std::uint32_t CrossingGrid::BucketOf(int cx, int cz) const {
   const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
   return h & (BucketCount - 1);
@@ -19,7 +28,7 @@ void CrossingGrid::Build(std::span<const engine::Vector4> positions) {
   // Counting sort by bucket; walking the particles in order keeps each bucket's list increasing.
   std::fill(_start.begin(), _start.end(), 0u);
   for (const engine::Vector4& p : positions) {
-    const std::uint32_t b = BucketOf(static_cast<int>(std::floor(p.x / _cellSize)), static_cast<int>(std::floor(p.z / _cellSize)));
+    const std::uint32_t b = BucketOf(CellOf(p.x), CellOf(p.z));
     ++_start[b + 1];
   }
   for (std::uint32_t b = 0; b < BucketCount; ++b) _start[b + 1] += _start[b];
@@ -27,7 +36,7 @@ void CrossingGrid::Build(std::span<const engine::Vector4> positions) {
   // _start[b] now serves as bucket b's write cursor.
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const engine::Vector4& p = positions[i];
-    const std::uint32_t b = BucketOf(static_cast<int>(std::floor(p.x / _cellSize)), static_cast<int>(std::floor(p.z / _cellSize)));
+    const std::uint32_t b = BucketOf(CellOf(p.x), CellOf(p.z));
     _order[_start[b]++] = static_cast<int>(i);
   }
   // The cursors ran to each bucket's end: shift back to starts.
@@ -38,8 +47,8 @@ void CrossingGrid::Build(std::span<const engine::Vector4> positions) {
 void CrossingGrid::Gather(const engine::Vector4& p) {
   _candidates.clear();
   _bucketsSeen.clear();
-  const int cx = static_cast<int>(std::floor(p.x / _cellSize));
-  const int cz = static_cast<int>(std::floor(p.z / _cellSize));
+  const int cx = CellOf(p.x);
+  const int cz = CellOf(p.z);
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dz = -1; dz <= 1; ++dz) {
       const std::uint32_t b = BucketOf(cx + dx, cz + dz);

@@ -28,6 +28,8 @@ class CrossingGrid {
 
  private:
   static constexpr std::uint32_t BucketCount = 4096;  // a power of two
+  static constexpr int CellLimit = 1 << 20;            // cells of either sign along an axis
+  int CellOf(float coordinate) const;
   std::uint32_t BucketOf(int cx, int cz) const;
   void Gather(const engine::Vector4& p);
 

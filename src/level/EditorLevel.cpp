@@ -1,5 +1,9 @@
 #include "level/EditorLevel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -27,6 +31,51 @@ bool ReadMember(const json& object, const char* name, T& out, const ej::Path& pa
   return true;
 }
 
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+void CheckWithin(const engine::Vector3& v, float limit, const char* problem, const ej::Path& path) {
+  const std::pair<const char*, float> parts[] = {{"x", v.x}, {"y", v.y}, {"z", v.z}};
+  for (const auto& [name, value] : parts) {
+    if (std::abs(value) > limit) {
+      ej::Fail(path.Member(name), Number(value) + " is " + problem + " (-" + Number(limit) + " to " + Number(limit) + ")");
+    }
+  }
+}
+
+// The rotation at unit length: the editing tool writes unit rotations, which stay as they are
+// (so a level reads back to itself); others are scaled to one. One of no length has no meaning.
+engine::Quaternion UnitRotation(const engine::Quaternion& q, const ej::Path& path) {
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  const double largest = std::max({std::abs(x), std::abs(y), std::abs(z), std::abs(w)});
+  if (!(largest > 1e-6)) ej::Fail(path, "has no length, so it is no rotation");
+  // Divided by the largest part first, so the squares cannot overflow.
+  const double length = largest * std::sqrt((x / largest) * (x / largest) + (y / largest) * (y / largest) +
+                                            (z / largest) * (z / largest) + (w / largest) * (w / largest));
+  if (std::abs(length - 1.0) <= 1e-4) return q;
+  return {static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length),
+          static_cast<float>(w / length)};
+}
+
+void CheckCount(std::size_t count, const ej::Path& path) {
+  if (count > EditorLevel::MaxHoleRopes) {
+    ej::Fail(path, std::to_string(count) + " ropes are more than a hole holds (" +
+                       std::to_string(EditorLevel::MaxHoleRopes) + ")");
+  }
+}
+
+void CheckInfo(const LevelObjectInfo& info, const ej::Path& path) {
+  if (info.sourceColors) CheckCount(info.sourceColors->size(), path.Member("sourceColors"));
+  if (info.targetColors) CheckCount(info.targetColors->size(), path.Member("targetColors"));
+  if (info.canReceiveRopeCount < 0 || static_cast<std::size_t>(info.canReceiveRopeCount) > EditorLevel::MaxHoleRopes) {
+    ej::Fail(path.Member("canReceiveRopeCount"), std::to_string(info.canReceiveRopeCount) + " is out of range (0 to " +
+                                                     std::to_string(EditorLevel::MaxHoleRopes) + ")");
+  }
+}
+
 EditorLevel::LevelObjectData ReadRecord(const json& in, const ej::Path& path) {
   if (!in.is_object()) ej::Fail(path, "expected an object, found " + std::string(ej::KindName(in)));
   engine::Vector3 position{0, 0, 0}, scale{0, 0, 0};
@@ -52,9 +101,13 @@ EditorLevel::LevelObjectData ReadRecord(const json& in, const ej::Path& path) {
     if (!record.objectInfo) ej::Fail(path, "missing \"objectInfo\"");
     if (!present) ej::Fail(path.Member("objectInfo"), std::string("missing \"") + member + "\"");
   };
+  CheckWithin(position, EditorLevel::MaxReach, "beyond the board's reach", path.Member("position"));
+  record.rotation = UnitRotation(rotation, path.Member("rotation"));
+  if (record.objectInfo) CheckInfo(*record.objectInfo, path.Member("objectInfo"));
   switch (record.poolTag) {
     case PoolTags::Obstacle:
       if (!hasScale) ej::Fail(path, "missing \"scale\"");
+      CheckWithin(scale, EditorLevel::MaxScale, "beyond any obstacle's size", path.Member("scale"));
       break;
     case PoolTags::SourceHole: needInfo("sourceColors", record.objectInfo && record.objectInfo->sourceColors); break;
     case PoolTags::TargetHole: needInfo("targetColors", record.objectInfo && record.objectInfo->targetColors); break;
@@ -105,14 +158,28 @@ std::optional<EditorLevel> EditorLevel::FromJson(std::string_view text, std::str
     if (!document.is_object()) ej::Fail(root, "expected an object, found " + std::string(ej::KindName(document)));
     EditorLevel level;
     ReadMember(document, "levelTime", level.levelTime, root);
+    if (level.levelTime < 0 || level.levelTime > MaxLevelTime) {
+      ej::Fail(root.Member("levelTime"), Number(level.levelTime) + " s is out of range (0 to " + Number(MaxLevelTime) + ")");
+    }
     const auto objects = document.find("levelObjects");
     if (objects == document.end() || objects->is_null()) ej::Fail(root, "missing \"levelObjects\"");
     if (!objects->is_array()) {
       ej::Fail(root.Member("levelObjects"), "expected an array, found " + std::string(ej::KindName(*objects)));
     }
+    if (objects->size() > MaxLevelObjects) {
+      ej::Fail(root.Member("levelObjects"), std::to_string(objects->size()) + " objects are more than a level holds (" +
+                                                std::to_string(MaxLevelObjects) + ")");
+    }
     level.levelObjects.reserve(objects->size());
+    std::size_t ropes = 0;
     for (std::size_t i = 0; i < objects->size(); ++i) {
-      level.levelObjects.push_back(ReadRecord((*objects)[i], root.Member("levelObjects").Index(i)));
+      const LevelObjectData& record = level.levelObjects.emplace_back(ReadRecord((*objects)[i], root.Member("levelObjects").Index(i)));
+      if (record.poolTag == PoolTags::FreeTethline) ++ropes;
+      if (record.poolTag == PoolTags::SourceHole) ropes += record.objectInfo->sourceColors->size();
+    }
+    if (ropes > MaxLevelRopes) {
+      ej::Fail(root.Member("levelObjects"),
+               std::to_string(ropes) + " ropes are more than a level holds (" + std::to_string(MaxLevelRopes) + ")");
     }
     return level;
   } catch (const ej::Error& e) {

@@ -6,8 +6,12 @@
 // strings, arrays and records as null. Reading validates what a board needs (every record a kind
 // that can stand on a board, with its position and rotation; an obstacle with its scale; a source
 // hole with its colours; a target hole with its colours; a free rope with its data) and reports the
-// first problem with its place, so a broken file never builds half a board.
+// first problem with its place, so a broken file never builds half a board. It also bounds what
+// it reads: positions within the board's reach, obstacle scales, the countdown, the number of
+// objects, of ropes a hole holds and of ropes in all, each far past anything a level designer uses; rotations are
+// brought to unit length (one with none is refused). Past a bound, a clear error.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +46,14 @@ class EditorLevel {
     LevelObjectData(engine::Vector3 position, engine::Quaternion rotation, engine::Vector3 scale, std::string prefabName,
                     std::optional<LevelObjectInfo> info);
   };
+
+  static constexpr float MaxReach = 50;                 // |x|, |y|, |z| of a position, board units
+  static constexpr float MaxScale = 50;                 // |x|, |y|, |z| of an obstacle's scale
+  static constexpr float MaxLevelTime = 24 * 3600;      // seconds
+  static constexpr std::size_t MaxLevelObjects = 500;   // a level of the game holds a dozen
+  static constexpr std::size_t MaxHoleRopes = 12;       // colours of a hole, ropes a target takes
+  static constexpr std::size_t MaxLevelRopes = 64;      // source holes' ropes and free ropes together
+  static constexpr std::size_t MaxFileBytes = 4u << 20;  // a level file at the limits is far smaller
 
   float levelTime = 0;  // seconds of the countdown; 0: none
   std::vector<LevelObjectData> levelObjects;

@@ -13,9 +13,10 @@ std::optional<std::vector<EditorLevel>> Levels::GetLevels() {
   result.reserve(_levelNames.size());
   for (const std::string& name : _levelNames) {
     const std::string path = "Levels/" + name;
-    const std::optional<std::string> text = engine::Resources::LoadText(path);
+    std::string reason;
+    const std::optional<std::string> text = engine::Resources::LoadText(path, reason);
     if (!text) {
-      engine::Log::Error("Level file \"" + path + "\" cannot be loaded.");
+      engine::Log::Error("Level file \"" + path + "\" cannot be loaded: " + reason);
       return std::nullopt;
     }
     std::string error;

@@ -25,8 +25,8 @@ class Levels {
   std::string levelTextAsset;
 
   // All 30 files in catalogue order. A file that is missing or cannot make a board is reported
-  // in one error line naming it and the reason, and the result is nullopt: the installation is
-  // damaged.
+  // in one error line naming it and the reason (and nothing else: no warning above it), and the
+  // result is nullopt: the installation is damaged.
   std::optional<std::vector<EditorLevel>> GetLevels();
   // One level from text; nullopt with one error line when it cannot make a board.
   std::optional<EditorLevel> GetTestLevel(std::string_view data) const;

@@ -1,11 +1,6 @@
 #include "scenes/EditorScene.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <system_error>
 #include <utility>
 
 #include "editor/AvailableLevelObjects.h"
@@ -13,6 +8,7 @@
 #include "level/EditorLevel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/files/Files.h"
 #include "platform/input/Input.h"
 #include "platform/loop/Engine.h"
 #include "platform/math/Color.h"
@@ -128,25 +124,14 @@ void BuildCanvas(engine::Scene& scene, EditorLevelGenerator& generator, const st
 }  // namespace
 
 std::shared_ptr<EditorLevel> ReadEditorLevelFile(const std::filesystem::path& file, std::string& error) {
-  std::error_code status;
-  if (std::filesystem::is_directory(file, status)) {
-    error = "is a folder, not a level file";
-    return nullptr;
-  }
-  if (!std::filesystem::exists(file, status)) {
-    error = "there is no such file";
-    return nullptr;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot be read to its end";
-    return nullptr;
+  std::string text;
+  std::string why;
+  switch (engine::files::ReadRegularFile(file, EditorLevel::MaxFileBytes, text, why)) {
+    case engine::files::Read::Ok: break;
+    case engine::files::Read::Missing: error = "there is no such file"; return nullptr;
+    case engine::files::Read::Failed:
+      error = why == "it is a folder" ? "is a folder, not a level file" : "cannot be read: " + why;
+      return nullptr;
   }
 
   std::string reason;
@@ -155,7 +140,7 @@ std::shared_ptr<EditorLevel> ReadEditorLevelFile(const std::filesystem::path& fi
     // The reader's complaint about a template name that names no kind is not the whole story for
     // the editor: the check below reports such a record with its place.
     engine::LogCapture readerLines;
-    level = EditorLevel::FromJson(text.str(), &reason);
+    level = EditorLevel::FromJson(text, &reason);
   }
   if (!level) {
     error = OneLine("is not a level file: " + reason);

@@ -167,6 +167,7 @@ TEST_F(AppTest, AHeadlessRunLastsItsSecondsOrUntilTheGameQuits) {
       {1.0f, -1, 0, 30, 0},
       {10.0f, 5, 3, 5, 3},          // the game's exit code
       {10.0f, 2, 0, 2, 0},
+      {1e30f, 4, 0, 4, 0},          // longer than any count of frames: until the game quits
   };
   for (const Case& c : cases) {
     frames = 0;
@@ -196,6 +197,32 @@ TEST_F(AppTest, ScriptsArePlayedBeforeEveryFrame) {
   EXPECT_EQ(app.Run(BoxScene()), 0);
   EXPECT_EQ(calls, 6);
   EXPECT_EQ(frames, 5) << "a quit before a frame ends the run before it";
+}
+
+// A headless script with no quit step ends after its last step, or at --seconds when given.
+TEST_F(AppTest, AHeadlessScriptEndsAfterItsLastStepOrAtItsSeconds) {
+  const std::filesystem::path script = folder.Path() / "keys.json";
+  WriteBytes(script, R"({"steps":[{"at":0.2,"key":"F"},{"at":0.5,"key":"Space"}]})");
+  const struct {
+    std::optional<float> seconds;
+    int frames;
+  } cases[] = {
+      {std::nullopt, 17},  // the key at 0.5 s goes down before frame 16 and up before frame 17
+      {2.0f, 60},
+      {0.1f, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds ? std::to_string(*c.seconds) : "no --seconds");
+    frames = 0;
+    quitAtFrame = 300;  // a run still going by then would go on for ever
+    CommandLine options = Headless();
+    options.script = script;
+    options.seconds = c.seconds;
+    App app(options);
+    app.SetScriptLoader(ScriptPlayer::Loader());
+    EXPECT_EQ(app.Run(BoxScene()), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
+    EXPECT_EQ(frames, c.frames);
+  }
 }
 
 TEST_F(AppTest, AFailingScriptEndsTheRunWithCodeOne) {
@@ -248,7 +275,10 @@ TEST_F(AppTest, WithoutADisplayTheWindowPointsToHeadless) {
   EXPECT_EQ(app.Run(BoxScene()), 1);
   ASSERT_EQ(log.Count(LogLevel::Error), 1) << ::testing::PrintToString(log.Texts(LogLevel::Error));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no display"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "--headless"));
+  // What a headless run does, since --headless alone runs one frame and ends.
+  for (const char* option : {"--headless", "--script", "--screenshot", "--seconds", "one frame"}) {
+    EXPECT_TRUE(log.Contains(LogLevel::Error, option)) << option;
+  }
   EXPECT_EQ(frames, 0);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "data")) << "nothing is made for a run that cannot start";
 }
@@ -336,6 +366,8 @@ TEST_F(AppTest, MainAnswersHelpAndBadOptions) {
     EXPECT_EQ(exit, c.exit) << c.argv[1];
     EXPECT_NE(out.find(c.out), std::string::npos) << c.argv[1] << ": " << out;
     EXPECT_NE(err.find(c.err), std::string::npos) << c.argv[1] << ": " << err;
+    const std::string& said = c.exit == 0 ? out : err;
+    EXPECT_TRUE(!said.empty() && said.back() == '\n') << c.argv[1] << ": the text ends its last line";
     EXPECT_EQ(frames, 0);
   }
 }

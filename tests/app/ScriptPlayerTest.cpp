@@ -1,6 +1,7 @@
 #include "app/ScriptPlayer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <memory>
@@ -48,7 +49,8 @@ TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
     const char* text;
     const char* reason;
   } cases[] = {
-      {"{", "not JSON"},
+      {"{", "the script cannot be read: invalid JSON"},
+      {R"({"steps":[{"at":1e400,"quit":{}}]})", "the script cannot be read: a number beyond the range of a double"},
       {"[]", "an array \"steps\""},
       {R"({"steps":[{"tap":"start"}]})", "step 1: \"at\" must be"},
       {R"({"steps":[{"at":-1,"tap":"start"}]})", "step 1: \"at\" must be"},
@@ -65,6 +67,49 @@ TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
     std::string error;
     EXPECT_FALSE(ScriptPlayer::Parse(c.text, error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// A point from a script far off the board or the screen is taken at the edge of what can be
+// reached, and a glide of any length at most a day: nothing beyond a float's range reaches the
+// game.
+TEST(ScriptPlayerTest, FarPointsAreTakenAtTheEdgeOfReach) {
+  std::string error;
+  const auto player = ScriptPlayer::Parse(R"({"steps":[
+      {"at":1,"down":{"world":[3e38,-3e38],"y":1e300}},
+      {"at":1,"move":{"screen":[1e300,-5]},"over":1e300},
+      {"at":1,"up":{"world":[2.5,-1]}}]})",
+                                          error);
+  ASSERT_TRUE(player) << error;
+  const auto& steps = player->Steps();
+  EXPECT_EQ(steps[0].point->position.x, ScriptPlayer::MaxWorldReach);
+  EXPECT_EQ(steps[0].point->position.z, -ScriptPlayer::MaxWorldReach);
+  EXPECT_EQ(steps[0].point->position.y, ScriptPlayer::MaxWorldReach);
+  EXPECT_EQ(steps[1].point->position.x, ScriptPlayer::MaxScreenReach);
+  EXPECT_EQ(steps[1].point->position.y, -5.0f);
+  EXPECT_EQ(steps[1].over, ScriptPlayer::MaxGlideSeconds);
+  EXPECT_EQ(steps[2].point->position.x, 2.5f) << "points within reach are as written";
+}
+
+// What is not a regular file would block (a FIFO) or never end (a device); a file past the cap
+// is no script. Each is refused at once with the reason.
+TEST(ScriptPlayerTest, OnlyARegularFileOfAScriptsSizeIsRead) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  WriteBytes(folder / "huge.json", std::string(ScriptPlayer::MaxScriptBytes + 1, ' '));
+  const struct {
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {{folder / "fifo", "not a regular file"},
+               {"/dev/zero", "not a regular file"},
+               {folder.Path(), "a folder"},
+               {folder / "huge.json", "larger than 4 MiB"},
+               {folder / "missing.json", "No such file"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ScriptPlayer::Load(c.file, error)) << c.file;
+    EXPECT_EQ(error.rfind("cannot read the script " + c.file.string() + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -215,6 +217,32 @@ TEST(GameManagerTest, ADamagedCatalogueEndsTheProgramWithAnError) {
   EXPECT_TRUE(s.engine.QuitRequested());
   EXPECT_EQ(s.engine.ExitCode(), 1);
   s.Frames(3);  // nothing breaks while the program ends
+}
+
+// A catalogue file that is not there, or cannot be read, is one error line with the reason: no
+// warning above it that the error line then leaves out.
+TEST(GameManagerTest, AMissingCatalogueFileIsOneErrorLineWithItsReason) {
+  const struct {
+    const char* label;
+    bool folder;  // a folder stands where the file should be
+    const char* reason;
+  } cases[] = {{"missing", false, "not found: no file"}, {"a folder", true, "cannot be read: it is a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LogCapture capture;
+    HubOptions options;
+    HubScene s(options);
+    const std::filesystem::path file = s.assets.Root() / "Levels" / "12.json";
+    std::filesystem::remove(file);
+    if (c.folder) std::filesystem::create_directories(file);
+    s.Start();
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0) << ::testing::PrintToString(capture.Texts(LogLevel::Warning));
+    ASSERT_EQ(capture.Count(LogLevel::Error), 1);
+    const std::string error = capture.Texts(LogLevel::Error)[0];
+    EXPECT_EQ(error.rfind("Level file \"Levels/12\" cannot be loaded: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(s.engine.QuitRequested());
+  }
 }
 
 }  // namespace

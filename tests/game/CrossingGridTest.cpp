@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,34 @@ TEST(CrossingGridTest, NeighboursAreEachMetOnceAcrossCellAndBucketBorders) {
   grid.ForNeighbours(points[2], [&](int j) { seen.push_back(j); });
   for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_LT(seen[k - 1], seen[k]);  // increasing, no repeats
   for (int j : {0, 1, 2, 3, 4}) EXPECT_NE(std::find(seen.begin(), seen.end(), j), seen.end()) << j;
+}
+
+// Particles thrown far off the board (a hostile level or script, a solver gone wrong) or holding
+// no number: the grid still answers, without an int overflowing (the sanitizer build checks),
+// and close particles out there still meet.
+TEST(CrossingGridTest, FarAndBrokenPositionsStillMeetTheirNeighbours) {
+  const float far = 3e38f;
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Vector4> points = {{far, 0, -far, 1},     {far, 0, -far, 1},  {-far, 0, far, 1},
+                                       {1e10f, 0, 1e10f, 1},  {nan, 0, nan, 1},   {inf, 0, -inf, 1},
+                                       {0.0f, 0, 0.0f, 1},    {0.05f, 0, 0.0f, 1}};
+  CrossingGrid grid(Crossing);
+  grid.Build(points);
+  auto neighbours = [&](std::size_t i) {
+    std::vector<int> met;
+    grid.ForNeighbours(points[i], [&](int j) { met.push_back(j); });
+    return met;
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::vector<int> met = neighbours(i);
+    EXPECT_TRUE(std::is_sorted(met.begin(), met.end())) << i;
+    for (std::size_t j = 0; j < points.size(); ++j) {
+      if (Close(points[i], points[j])) {
+        EXPECT_NE(std::find(met.begin(), met.end(), static_cast<int>(j)), met.end()) << i << " " << j;
+      }
+    }
+  }
 }
 
 }  // namespace

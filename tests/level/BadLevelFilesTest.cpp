@@ -47,7 +47,7 @@ std::vector<Damage> Damages() {
       {"nested without end", "{\"levelObjects\":" + deep, "invalid JSON"},
       {"nested deep", "{\"levelTime\":" + deep + std::string(100'000, ']') + ",\"levelObjects\":[]}",
        "levelTime: expected a number, found an array"},
-      {"a number too big for any float", "{\"levelTime\":1e400,\"levelObjects\":[]}", "invalid JSON"},
+      {"a number too big for any float", "{\"levelTime\":1e400,\"levelObjects\":[]}", "a number beyond the range of a double"},
       {"a NUL byte and junk after a whole level", Board({}) + std::string(1, '\0') + "junk", "a NUL byte at offset"},
       {"root no object", "[]", "(root): expected an object, found an array"},
       {"no board", "{\"levelTime\":3}", "(root): missing \"levelObjects\""},

@@ -123,11 +123,66 @@ TEST(EditorLevelTest, TextThatCannotMakeABoardIsRefusedWithItsPlace) {
        "levelObjects[0].position.x: expected a number, found a string"},
       {Record("\"prefabName\":\"SourceHole\",\"objectInfo\":{\"sourceColors\":[1,\"red\"]}," + Pose),
        "levelObjects[0].objectInfo.sourceColors[1]"},
+      // Bounds far past any designer's level, each with its place.
+      {Record("\"prefabName\":\"Pole\",\"position\":{\"x\":1e10,\"y\":0,\"z\":0},\"rotation\":{\"w\":1}"),
+       "levelObjects[0].position.x: 1e+10 is beyond the board's reach (-50 to 50)"},
+      {Record("\"prefabName\":\"Pole\",\"position\":{\"x\":0,\"y\":0,\"z\":-50.5},\"rotation\":{\"w\":1}"),
+       "levelObjects[0].position.z: -50.5 is beyond the board's reach"},
+      {Record("\"prefabName\":\"Pole\",\"position\":{},\"rotation\":{\"x\":0,\"y\":0,\"z\":0,\"w\":0}"),
+       "levelObjects[0].rotation: has no length, so it is no rotation"},
+      {Record("\"prefabName\":\"Pole\",\"position\":{},\"rotation\":{\"y\":1e-9}"), "levelObjects[0].rotation: has no length"},
+      {Record("\"prefabName\":\"Obstacle\",\"scale\":{\"x\":1,\"y\":1e6,\"z\":1}," + Pose),
+       "levelObjects[0].scale.y: 1e+06 is beyond any obstacle's size (-50 to 50)"},
+      {Record("\"prefabName\":\"SourceHole\",\"objectInfo\":{\"sourceColors\":[1,1,1,1,1,1,1,1,1,1,1,1,1]}," + Pose),
+       "levelObjects[0].objectInfo.sourceColors: 13 ropes are more than a hole holds (12)"},
+      {Record("\"prefabName\":\"TargetHole\",\"objectInfo\":{\"targetColors\":[1],\"canReceiveRopeCount\":-2147483648}," +
+              Pose),
+       "levelObjects[0].objectInfo.canReceiveRopeCount: -2147483648 is out of range (0 to 12)"},
+      {"{\"levelTime\":-1,\"levelObjects\":[]}", "levelTime: -1 s is out of range (0 to 86400)"},
+      {"{\"levelTime\":1e30,\"levelObjects\":[]}", "levelTime: 1e+30 s is out of range"},
+      {"{\"levelObjects\":[" + [] {
+         std::string poles;
+         for (int i = 0; i <= 500; ++i) poles += (i ? ",{" : "{") + std::string("\"prefabName\":\"Pole\",") + Pose + "}";
+         return poles;
+       }() + "]}",
+       "levelObjects: 501 objects are more than a level holds (500)"},
+      {"{\"levelObjects\":[" + [] {
+         std::string holes;
+         for (int i = 0; i < 6; ++i) holes += (i ? ",{" : "{") + std::string(R"("prefabName":"SourceHole","objectInfo":{"sourceColors":[1,2,3,4,5,1,2,3,4,5,1]},)") + Pose + "}";
+         return holes;
+       }() + "]}",
+       "levelObjects: 66 ropes are more than a level holds (64)"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(EditorLevel::FromJson(c.text, &error).has_value()) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+  }
+}
+
+// The editing tool writes unit rotations; any other is brought to unit length once, and the
+// level then reads back to itself.
+TEST(EditorLevelTest, RotationsAreBroughtToUnitLength) {
+  LogCapture quiet;
+  const struct {
+    const char* rotation;
+    engine::Quaternion unit;
+  } cases[] = {
+      {R"({"x":1e10,"y":0,"z":0,"w":1e10})", {0.70710677f, 0, 0, 0.70710677f}},
+      {R"({"x":0,"y":3e38,"z":0,"w":0})", {0, 1, 0, 0}},
+      {R"({"w":-2})", {0, 0, 0, -1}},
+      {R"({"x":0,"y":0.70710677,"z":0,"w":0.70710677})", {0, 0.70710677f, 0, 0.70710677f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    const EditorLevel level =
+        Read(Record("\"prefabName\":\"Pole\",\"position\":{\"x\":1},\"rotation\":" + std::string(c.rotation)));
+    const engine::Quaternion q = level.levelObjects[0].rotation;
+    EXPECT_FLOAT_EQ(q.x, c.unit.x);
+    EXPECT_FLOAT_EQ(q.y, c.unit.y);
+    EXPECT_FLOAT_EQ(q.z, c.unit.z);
+    EXPECT_FLOAT_EQ(q.w, c.unit.w);
+    EXPECT_EQ(Read(level.ToJson()).ToJson(), level.ToJson());
   }
 }
 

@@ -212,7 +212,7 @@ TEST(JsonTest, MismatchesNameThePathAndTheProblem) {
       {R"({"ratio":"x"})", "ratio: expected a number, found a string"},
       {R"({"ratio":null})", "ratio: expected a number, found null"},
       {R"({"ratio":1e39})", "ratio: number 1e+39 is out of range for a float"},
-      {R"({"precise":1e400})", "invalid JSON: number overflow"},
+      {R"({"precise":1e400})", "a number beyond the range of a double (number overflow"},
       {R"({"name":5})", "name: expected a string, found a number"},
       {R"({"colour":256})", "colour: number 256 is out of range (0 to 255)"},
       {R"({"colour":-1})", "colour: number -1 is out of range (0 to 255)"},

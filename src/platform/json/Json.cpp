@@ -155,12 +155,15 @@ bool TryParse(std::string_view text, nlohmann::json& out, std::string* error) {
     out = nlohmann::json::parse(text.begin(), text.end());
     return true;
   } catch (const nlohmann::json::exception& e) {
-    // A syntax error, or a number too large for a double (out_of_range.406). Drop the library's
-    // "[json.exception.parse_error.101] " tag.
+    // A syntax error, or a number too large for a double (out_of_range.406), which is JSON that
+    // no reader can hold. Drop the library's "[json.exception.parse_error.101] " tag.
     std::string_view message = e.what();
     const auto tagEnd = message.find("] ");
     if (tagEnd != std::string_view::npos) message.remove_prefix(tagEnd + 2);
-    detail::ReportError("invalid JSON: " + std::string(message), error);
+    const bool range = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr;
+    detail::ReportError((range ? "a number beyond the range of a double (" + std::string(message) + ")"
+                               : "invalid JSON: " + std::string(message)),
+                        error);
     return false;
   }
 }

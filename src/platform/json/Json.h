@@ -72,7 +72,7 @@ class Path {
 };
 
 // Parses the whole text (no trailing garbage, no NUL byte); false with "invalid JSON: ..." in
-// *error.
+// *error, or "a number beyond the range of a double (...)" for one such as 1e400.
 bool TryParse(std::string_view text, nlohmann::json& out, std::string* error = nullptr);
 
 // Throws Error "<path>: <problem>".

@@ -1,12 +1,10 @@
 #include "platform/resources/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/files/Files.h"
 
 namespace engine {
 namespace {
@@ -56,31 +54,39 @@ bool Accepted(std::string_view path) {
   return true;
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-  if (!Accepted(path)) return std::nullopt;
-  const std::filesystem::path base = Root() / std::filesystem::path(path);
-  const std::filesystem::path candidates[] = {
-      base.string() + ".json", base.string() + ".txt", base};
-  for (const auto& file : candidates) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) continue;
-    std::optional<std::string> text;
-    if (std::filesystem::is_regular_file(file, error)) text = ReadText(file);
-    if (!text) Log::Warning("Resource file '" + file.string() + "' cannot be read.");
-    return text;
+  std::string reason;
+  std::optional<std::string> text = LoadText(path, reason);
+  if (!text) {
+    // A refused path is a bug in the caller; a missing or unreadable file is the installation's.
+    if (Refusal(path) != nullptr) {
+      Log::Error(reason);
+    } else {
+      Log::Warning(reason);
+    }
   }
-  Log::Warning("Resource '" + std::string(path) + "' not found: no file '" + base.string() +
-               "' (.json, .txt or as given).");
+  return text;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string& reason) {
+  if (const char* refusal = Refusal(path)) {
+    reason = "Resource path '" + Printable(path) + "' refused: " + refusal + ".";
+    return std::nullopt;
+  }
+  const std::filesystem::path base = Root() / std::filesystem::path(path);
+  const std::filesystem::path candidates[] = {base.string() + ".json", base.string() + ".txt", base};
+  for (const auto& file : candidates) {
+    std::string text;
+    std::string why;
+    switch (files::ReadRegularFile(file, MaxTextBytes, text, why)) {
+      case files::Read::Ok: return text;
+      case files::Read::Missing: continue;
+      case files::Read::Failed: reason = "Resource file '" + file.string() + "' cannot be read: " + why + "."; return std::nullopt;
+    }
+  }
+  reason = "Resource '" + std::string(path) + "' not found: no file '" + base.string() + "' (.json, .txt or as given).";
   return std::nullopt;
 }
 

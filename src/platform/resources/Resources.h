@@ -10,6 +10,7 @@
 // A path is a relative path of plain names separated by '/': an empty or absolute path, a "." or
 // ".." or empty name, a backslash or a NUL byte is rejected with a logged error.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ class Resources {
   // The text of the first candidate that exists; nullopt with an error for a rejected path, or
   // with one warning naming the file when none exists or it cannot be read.
   static std::optional<std::string> LoadText(std::string_view path);
+  // The same, logging nothing: on failure `reason` says why, naming the path or file, for a
+  // caller that reports it in a line of its own.
+  static std::optional<std::string> LoadText(std::string_view path, std::string& reason);
+  // Largest text resource read; anything bigger is no asset of the game's.
+  static constexpr std::size_t MaxTextBytes = 16u << 20;
   // Empty when the path is rejected.
   static std::filesystem::path AssetPath(std::string_view relative);
 
