@@ -57,7 +57,7 @@
 #include "support/PanelProbe.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialProbe.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
