@@ -218,31 +218,33 @@ float Swept(vec2 p, float pixel) {
   return clamp(0.5 - min(t - amount, 1.0 - t) * around, 0.0, 1.0);
 }
 
+// One program per kind of quad (PAINT_KIND: 0 flat, 1 text, 2 shapes), so a full-screen veil
+// or a line of text never pays for the shapes' code: a software renderer runs every branch a
+// shader has for every pixel.
 void main() {
-  float kind = vParams.x;
-  if (kind < 0.5) {
-    fragColor = vColor;
-  } else if (kind < 1.5) {
-    // The field is 0.5 on the glyph's outline; smooth over about one screen pixel.
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.6, 1e-4);
-    float fill = smoothstep(0.5 - w, 0.5 + w, d);
-    vec4 inner = vec4(vColor.rgb, vColor.a * fill);
-    float o = vParams.y;
-    if (o <= 0.0) {
-      fragColor = inner;
-    } else {
-      float ring = smoothstep(0.5 - o - w, 0.5 - o + w, d) * vOutline.a;
-      float a = inner.a + ring * (1.0 - inner.a);
-      vec3 rgb = (vColor.rgb * inner.a + vOutline.rgb * ring * (1.0 - inner.a)) / max(a, 1e-4);
-      fragColor = vec4(rgb, a);
-    }
+#if PAINT_KIND == 0
+  fragColor = vColor;
+#elif PAINT_KIND == 1
+  // The field is 0.5 on the glyph's outline; smooth over about one screen pixel.
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.6, 1e-4);
+  float fill = smoothstep(0.5 - w, 0.5 + w, d);
+  vec4 inner = vec4(vColor.rgb, vColor.a * fill);
+  float o = vParams.y;
+  if (o <= 0.0) {
+    fragColor = inner;
   } else {
-    float pixel = max(length(fwidth(vUv)) * 0.7071, 1e-5);
-    vec2 cover = ShapeAt(int(vParams.w + 0.5), vUv, vParams.yz, pixel, vFill.w);
-    vec3 rgb = cover.y <= 1.0 ? vColor.rgb * cover.y : mix(vColor.rgb, vec3(1.0), cover.y - 1.0);
-    fragColor = vec4(rgb, vColor.a * cover.x * Swept(vUv, pixel));
+    float ring = smoothstep(0.5 - o - w, 0.5 - o + w, d) * vOutline.a;
+    float a = inner.a + ring * (1.0 - inner.a);
+    vec3 rgb = (vColor.rgb * inner.a + vOutline.rgb * ring * (1.0 - inner.a)) / max(a, 1e-4);
+    fragColor = vec4(rgb, a);
   }
+#else
+  float pixel = max(length(fwidth(vUv)) * 0.7071, 1e-5);
+  vec2 cover = ShapeAt(int(vParams.w + 0.5), vUv, vParams.yz, pixel, vFill.w);
+  vec3 rgb = cover.y <= 1.0 ? vColor.rgb * cover.y : mix(vColor.rgb, vec3(1.0), cover.y - 1.0);
+  fragColor = vec4(rgb, vColor.a * cover.x * Swept(vUv, pixel));
+#endif
 }
 )";
 
@@ -289,8 +291,12 @@ std::unique_ptr<Painter2D> Painter2D::Create(std::unique_ptr<FontAtlas> font, bo
     return nullptr;
   }
   std::unique_ptr<Painter2D> painter(new Painter2D());
-  painter->_program = ShaderProgram::Build("2D", VertexShader, FragmentShader, gles, error);
-  if (!painter->_program) return nullptr;
+  const char* names[] = {"2D flat", "2D text", "2D shapes"};
+  for (std::size_t kind = 0; kind < painter->_programs.size(); ++kind) {
+    const std::string fragment = "#define PAINT_KIND " + std::to_string(kind) + "\n" + std::string(FragmentShader);
+    painter->_programs[kind] = ShaderProgram::Build(names[kind], VertexShader, fragment, gles, error);
+    if (!painter->_programs[kind]) return nullptr;
+  }
   painter->_font = std::move(font);
 
   glGenTextures(1, &painter->_texture);
@@ -376,6 +382,10 @@ void Painter2D::FillRoundedRect(Vector2 min, Vector2 max, float radius, Color co
 void Painter2D::DrawShape(PaintSpace space, const std::array<Vector3, 4>& corners, Vector2 size, Shape shape,
                           Color color, const RadialFill& fill, float cornerRadius) {
   if (!(size.x > 0.0f) || !(size.y > 0.0f) || fill.amount <= 0.0f) return;
+  if (shape == Shape::Rect && space == PaintSpace::Screen && fill.amount >= 1.0f && cornerRadius <= 0.0f) {
+    AddQuad(space, corners, {}, color, Color::clear, Params{});  // a plain fill needs no shape
+    return;
+  }
   const Vector2 h = size * 0.5f;
   Params params;
   params.kind = ShapeKind;
@@ -462,12 +472,26 @@ void Painter2D::Flush(PaintSpace space, const Matrix4x4& projection, bool depthT
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  _program->Use();
-  _program->Set("uProjection", projection);
-  _program->Set("uAtlas", 0);
+  for (const auto& program : _programs) {
+    program->Use();
+    program->Set("uProjection", projection);
+    program->Set("uAtlas", 0);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _texture);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(queue.size()));
+  // Runs of quads of one kind, in queue order, each with its kind's program.
+  auto kindAt = [&queue](std::size_t vertex) {
+    return std::clamp(static_cast<std::size_t>(queue[vertex].params[0] + 0.5f), std::size_t{0}, std::size_t{2});
+  };
+  for (std::size_t first = 0; first < queue.size();) {
+    const std::size_t kind = kindAt(first);
+    std::size_t end = first + 6;
+    while (end < queue.size() && kindAt(end) == kind) end += 6;
+    end = std::min(end, queue.size());
+    _programs[kind]->Use();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    first = end;
+  }
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glDisable(GL_BLEND);

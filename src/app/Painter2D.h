@@ -132,7 +132,7 @@ class Painter2D {
   void AddGlyphs(PaintSpace space, const Matrix4x4* toSpace, const TextStyle& style);
 
   std::unique_ptr<FontAtlas> _font;
-  std::unique_ptr<ShaderProgram> _program;
+  std::array<std::unique_ptr<ShaderProgram>, 3> _programs;  // by kind: flat, text, shapes
   std::vector<Vertex> _queues[2];
   std::vector<GlyphQuad> _glyphs;  // reused by DrawText
   unsigned _texture = 0;
