@@ -508,6 +508,47 @@ TEST_F(RopeSolverTest, OnlyActiveRopesHaveParticlesAndEveryParticleHasItsRecord)
   expectTable("c destroyed", {b.actor, a.actor});
 }
 
+TEST_F(RopeSolverTest, PayingOutOrReelingInOneRopeKeepsEveryRopesEntries) {
+  Rope a = MakeRope({0, 0.5f, 0}, {1, 0.5f, 0}, 1.0f);
+  Rope b = MakeRope({0, 0.5f, 1}, {1, 0.5f, 1}, 2.0f);
+  Rope c = MakeRope({0, 0.5f, 2}, {1, 0.5f, 2}, 1.5f);
+  c.actor->endAttachment = nullptr;
+  RunSteps(3);
+  const std::vector<Rope> ropes = {a, b, c};
+  for (const float length : {1.2f, 3.0f, 0.4f, 2.2f, 2.25f, 1.0f}) {
+    const std::vector<Vector4> bBefore(b.actor->Positions().begin(), b.actor->Positions().end());
+    const std::vector<Vector4> cBefore(c.actor->Positions().begin(), c.actor->Positions().end());
+    a.cursor->ChangeLength(length);  // at once, between two steps
+    int total = 0;
+    for (const Rope& rope : ropes) {
+      const int n = rope.actor->ParticleCount();
+      for (int k = 0; k < n; ++k) {
+        const int i = rope.actor->SolverIndex(k);
+        ASSERT_EQ(i, total + k) << length;
+        const RopeParticleRecord& record = solver.ParticleToActor()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(record.actor, rope.actor) << length << " " << i;
+        EXPECT_EQ(record.indexInActor, k) << length << " " << i;
+        EXPECT_EQ(solver.ActiveFlags()[static_cast<std::size_t>(i)], 1) << length << " " << i;
+        const bool attached = (k == 0 && rope.actor->startAttachment) || (k == n - 1 && rope.actor->endAttachment);
+        EXPECT_EQ(solver.InverseMasses()[static_cast<std::size_t>(i)], attached ? 0.0f : 1.0f) << length << " " << i;
+        EXPECT_EQ(solver.Radii()[static_cast<std::size_t>(i)], rope.actor->radius) << length << " " << i;
+      }
+      total += n;
+    }
+    EXPECT_EQ(solver.ParticleCount(), total) << length;
+    EXPECT_EQ(a.actor->ParticleCount(), RopeActor::SegmentsFor(a.actor->RestLength(), a.actor->spacing) + 1) << length;
+    // The ropes after it did not move.
+    ASSERT_EQ(b.actor->Positions().size(), bBefore.size());
+    ASSERT_EQ(c.actor->Positions().size(), cBefore.size());
+    for (std::size_t k = 0; k < bBefore.size(); ++k) EXPECT_EQ(b.actor->Positions()[k].x, bBefore[k].x) << length;
+    for (std::size_t k = 0; k < cBefore.size(); ++k) EXPECT_EQ(c.actor->Positions()[k].z, cBefore[k].z) << length;
+    // The changed rope runs from its ball to its pin.
+    EXPECT_NEAR(a.actor->Positions().front().x, a.ball->Position().x, 1e-4f) << length;
+    EXPECT_NEAR(a.actor->Positions().back().x, a.pin->Position().x, 1e-4f) << length;
+    RunSteps(2);
+  }
+}
+
 TEST_F(RopeSolverTest, ARopeTakenOutAndLetInAgainBeforeAStepIsLaidOutAfresh) {
   Rope rope = MakeRope({0, 0.5f, 0}, {1, 0.5f, 0}, 1.0f);
   RunSteps(1);

@@ -59,8 +59,8 @@ void RopeSolver::LeaveInactive() {
 }
 
 void RopeSolver::ReadAttachments(bool refreshAttachedFlags) {
-  bool changed = false;
   for (Block& block : _blocks) {
+    bool changed = false;
     const RopeActor& actor = *block.actor;
     const bool start = static_cast<bool>(actor.startAttachment);
     const bool end = static_cast<bool>(actor.endAttachment);
@@ -78,8 +78,8 @@ void RopeSolver::ReadAttachments(bool refreshAttachedFlags) {
     block.endFrom = SlotPosition(Slot(block, 0));
     block.startTo = start ? actor.startAttachment->Position() : block.startFrom;
     block.endTo = end ? actor.endAttachment->Position() : block.endFrom;
+    if (changed) WriteTables(block);
   }
-  if (changed) RebuildTables();
 }
 
 void RopeSolver::GatherColliders() {

@@ -162,7 +162,11 @@ class RopeSolver final : public Component {
   void RefreshReaches(const Block& block);
   void UpdateCursor(const Block& block);
   void RebuildTables();
+  void WriteTables(const Block& block);
+  void ClearEntry(std::size_t i);
+  void MoveTablesAfter(int from, int by);
   void Publish();
+  void Publish(const Block& block);
   void LeaveInactive();
   void ReadAttachments(bool refreshAttachedFlags);
   void GatherColliders();

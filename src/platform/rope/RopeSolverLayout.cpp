@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "platform/rope/RopeActor.h"
 #include "platform/rope/RopeKernels.h"
@@ -140,7 +141,8 @@ void RopeSolver::Join(RopeActor& actor) {
     _radii.resize(n, 0.0f);
     _active.resize(n, 0);
     _records.resize(n);
-    _simplices.resize(n, 0);
+    _simplices.resize(n);
+    std::iota(_simplices.begin(), _simplices.end(), 0);  // rope simplices are single particles
     // A few colliders near each particle are room enough.
     _nearSlots.reserve(n * 4);
     _contacts.reserve(n * 4);
@@ -239,6 +241,7 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
   Block& block = _blocks[static_cast<std::size_t>(actor._block)];
   const float length = actor.RestLength();
   const float s = block.spacing;
+  const int before = block.count;
   bool changed = false;
   // Hysteresis: the cursor segment stays between half and one and a half spacings.
   while (length - static_cast<float>(block.count - 2) * s > 1.5f * s && block.count < block.maxCount) {
@@ -253,11 +256,30 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
   block.cursorRest = length - static_cast<float>(block.count - 2) * s;
   if (changed) {
     RebuildBlock(block);
-    RebuildTables();
-    Publish();
+    // The ropes after this one keep their entries, one place on or back.
+    MoveTablesAfter(block.offset + before, block.count - before);
+    WriteTables(block);
+    Publish(block);
   } else {
     UpdateCursor(block);
   }
+}
+
+// The public entries from index `from` to the end move by `by` places; those left behind past
+// the end are cleared.
+void RopeSolver::MoveTablesAfter(int from, int by) {
+  const int end = _count - by;  // before the move
+  const auto moved = static_cast<std::size_t>(end - from);
+  if (moved > 0) {
+    const auto to = static_cast<std::size_t>(from + by);
+    const auto at = static_cast<std::size_t>(from);
+    std::memmove(_positions.data() + to, _positions.data() + at, moved * sizeof(Vector4));
+    std::memmove(_inverseMasses.data() + to, _inverseMasses.data() + at, moved * sizeof(float));
+    std::memmove(_radii.data() + to, _radii.data() + at, moved * sizeof(float));
+    std::memmove(_active.data() + to, _active.data() + at, moved * sizeof(std::uint8_t));
+    std::memmove(_records.data() + to, _records.data() + at, moved * sizeof(RopeParticleRecord));
+  }
+  for (int i = _count; i < end; ++i) ClearEntry(static_cast<std::size_t>(i));
 }
 
 // The same particles, a new rest length: the cursor segment and the reaches from the start change.
@@ -358,32 +380,37 @@ void RopeSolver::RebuildBlock(const Block& block) {
 
 // The public tables, in public order.
 void RopeSolver::RebuildTables() {
-  for (const Block& block : _blocks) {
-    for (int k = 0; k < block.count; ++k) {
-      const auto i = static_cast<std::size_t>(block.offset + k);
-      const bool attached = (k == 0 && block.startAttached) || (k == block.count - 1 && block.endAttached);
-      _inverseMasses[i] = attached ? 0.0f : 1.0f;
-      _radii[i] = block.radius;
-      _active[i] = 1;
-      _records[i] = {block.actor, k};
-      _simplices[i] = static_cast<int>(i);
-    }
-  }
-  for (auto i = static_cast<std::size_t>(_count); i < static_cast<std::size_t>(_publicCapacity); ++i) {
-    _inverseMasses[i] = 0.0f;
-    _active[i] = 0;
-    _records[i] = {};
+  for (const Block& block : _blocks) WriteTables(block);
+  for (auto i = static_cast<std::size_t>(_count); i < static_cast<std::size_t>(_publicCapacity); ++i) ClearEntry(i);
+}
+
+void RopeSolver::WriteTables(const Block& block) {
+  for (int k = 0; k < block.count; ++k) {
+    const auto i = static_cast<std::size_t>(block.offset + k);
+    const bool attached = (k == 0 && block.startAttached) || (k == block.count - 1 && block.endAttached);
+    _inverseMasses[i] = attached ? 0.0f : 1.0f;
+    _radii[i] = block.radius;
+    _active[i] = 1;
+    _records[i] = {block.actor, k};
   }
 }
 
+void RopeSolver::ClearEntry(std::size_t i) {
+  _inverseMasses[i] = 0.0f;
+  _active[i] = 0;
+  _records[i] = {};
+}
+
 void RopeSolver::Publish() {
-  for (const Block& block : _blocks) {
-    Vector4* out = _positions.data() + block.offset;
-    rope::PublicOrder order(block.rows, block.count);
-    for (int k = 0; k < block.count; ++k, order.Next()) {
-      const auto i = static_cast<std::size_t>(block.base + order.Slot());
-      out[k] = {_p.x[i], _p.y[i], _p.z[i], 1.0f};
-    }
+  for (const Block& block : _blocks) Publish(block);
+}
+
+void RopeSolver::Publish(const Block& block) {
+  Vector4* out = _positions.data() + block.offset;
+  rope::PublicOrder order(block.rows, block.count);
+  for (int k = 0; k < block.count; ++k, order.Next()) {
+    const auto i = static_cast<std::size_t>(block.base + order.Slot());
+    out[k] = {_p.x[i], _p.y[i], _p.z[i], 1.0f};
   }
 }
 
