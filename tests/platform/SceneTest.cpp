@@ -268,6 +268,70 @@ TEST(SceneTest, LifecycleHooksRunOnceInOrder) {
   EXPECT_EQ(log, std::vector<std::string>{"off.OnDestroy"});  // no OnDestroy without Awake
 }
 
+// What one component's Update or FixedUpdate does to the others shows in the same round: a
+// later one made active again is called, a later one destroyed or put away is not, one added
+// waits for the next round; components that do nothing on a step are not kept from it.
+TEST(SceneTest, ChangesMadeDuringARoundShowInItAtOnce) {
+  struct Changer : Component {
+    std::function<void()> run;
+    void Update() override { run(); }
+    void FixedUpdate() override { run(); }
+  };
+  struct Quiet : Component {};  // neither Update nor FixedUpdate
+  for (const std::string hook : {"Update", "FixedUpdate"}) {
+    std::vector<std::string> log;
+    Scene scene;
+    auto round = [&] {
+      scene.RunStarts();
+      if (hook == "Update") {
+        scene.RunUpdates();
+      } else {
+        scene.RunFixedUpdates();
+      }
+    };
+    for (int i = 0; i < 3; ++i) scene.CreateObject("quiet").AddComponent<Quiet>();
+    Changer& changer = scene.CreateObject("first").AddComponent<Changer>();
+    changer.run = [] {};
+    GameObject& back = scene.CreateObject("back");
+    back.AddComponent<Recorder>(&log, "back");
+    GameObject& gone = scene.CreateObject("gone");
+    Recorder& goner = gone.AddComponent<Recorder>(&log, "gone");
+    GameObject& away = scene.CreateObject("away");
+    away.AddComponent<Recorder>(&log, "away");
+    round();
+    round();
+    back.SetActive(false);  // started, then put away (as the pools do)
+    log.clear();
+    round();
+    EXPECT_EQ(log, (std::vector<std::string>{"gone." + hook, "away." + hook}));
+
+    log.clear();
+    changer.run = [&] {
+      back.SetActive(true);
+      away.SetActive(false);
+      scene.DestroyImmediate(goner);
+      scene.CreateObject("new").AddComponent<Recorder>(&log, "new");
+      changer.run = [] {};
+    };
+    round();
+    EXPECT_EQ(log, (std::vector<std::string>{"gone.OnDestroy", "new.Awake", "back." + hook})) << hook;
+    log.clear();
+    round();
+    EXPECT_EQ(log, (std::vector<std::string>{"new.Start", "back." + hook, "new." + hook})) << hook;
+
+    // Only a destruction this time: the round goes on along its list.
+    away.SetActive(true);
+    round();
+    log.clear();
+    changer.run = [&] {
+      scene.DestroyImmediate(*back.GetComponent<Recorder>());
+      changer.run = [] {};
+    };
+    round();
+    EXPECT_EQ(log, (std::vector<std::string>{"back.OnDestroy", "away." + hook, "new." + hook})) << hook;
+  }
+}
+
 TEST(SceneTest, InstantiateWiresTheTreeBeforeAwake) {
   Scene scene;
   struct Wired : Component {

@@ -22,6 +22,16 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
 
+void Component::Update() {
+  _noUpdate = true;
+  _gameObject->GetScene()._callListsDirty = true;
+}
+
+void Component::FixedUpdate() {
+  _noFixedUpdate = true;
+  _gameObject->GetScene()._callListsDirty = true;
+}
+
 RoutineHandle Component::StartRoutine(Task<> routine) {
   Scheduler* scheduler = Scheduler::Current();
   if (scheduler == nullptr) {

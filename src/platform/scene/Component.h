@@ -52,8 +52,8 @@ class Component : public Object {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
+  virtual void Update();       // these two, when not overridden, tell the scene to stop calling
+  virtual void FixedUpdate();  // them
   virtual void OnDestroy() {}
 
   // Makes an operation callable by name through Invoke.
@@ -71,6 +71,8 @@ class Component : public Object {
   bool _awakened = false;
   bool _started = false;
   bool _destroyRequested = false;
+  bool _noUpdate = false;       // Update or FixedUpdate is not overridden: found at its first call
+  bool _noFixedUpdate = false;
 };
 
 }  // namespace engine

@@ -96,6 +96,7 @@ void Scene::EndBuilding() {
 void Scene::Register(Component& component) {
   component._sceneIndex = static_cast<int>(_components.size());
   _components.push_back(&component);
+  _callListsDirty = true;
   if (_building > 0) {
     _pendingAwake.emplace_back(&component);
   } else if (component.GetGameObject().ActiveInHierarchy()) {
@@ -123,10 +124,13 @@ void Scene::AwakenTree(GameObject& object) {
 
 void Scene::OnActivated(GameObject& object) {
   _startsDue = true;
+  _callListsDirty = true;
+  ++_activations;
   if (_building == 0) AwakenTree(object);
 }
 
 void Scene::OnDeactivated() {
+  _callListsDirty = true;
   Scheduler* scheduler = Scheduler::Current();
   if (scheduler == nullptr || scheduler->RoutineCount() == 0) return;
   scheduler->StopRoutinesWhere([](ObjectId owner) {
@@ -156,25 +160,47 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunFixedUpdates() {
-  const std::size_t n = _components.size();  // components added now wait for the next step
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c != nullptr && c->_started && c->_enabled && c->GetGameObject().ActiveInHierarchy()) {
-      RunHook(*c, &Component::FixedUpdate, "FixedUpdate");
-    }
+void Scene::RefreshCallLists() {
+  _callListsDirty = false;
+  _fixedUpdates.clear();
+  _updates.clear();
+  for (Component* c : _components) {
+    if (c == nullptr || !c->GetGameObject().ActiveInHierarchy()) continue;
+    if (!c->_noFixedUpdate) _fixedUpdates.push_back(c);
+    if (!c->_noUpdate) _updates.push_back(c);
   }
 }
 
-void Scene::RunUpdates() {
+// Every component of the list that is started, enabled and active in the hierarchy, in update
+// order; components added meanwhile wait for the next time. An object made active by one of
+// the calls has its components called in their turn as well: the rest of the round walks every
+// component, as the list does not hold them.
+template <class Hook>
+void Scene::RunEach(std::vector<Component*>& calls, Hook hook, bool Component::*none, const char* what) {
+  if (_callListsDirty) RefreshCallLists();
   const std::size_t n = _components.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c != nullptr && c->_started && c->_enabled && c->GetGameObject().ActiveInHierarchy()) {
-      RunHook(*c, &Component::Update, "Update");
+  const int activations = _activations;
+  auto due = [none](const Component* c) {
+    return c->_started && c->_enabled && !(c->*none) && c->GetGameObject().ActiveInHierarchy();
+  };
+  // The list stays as it is while its calls run (a change marks it for the next time).
+  for (std::size_t k = 0; k < calls.size(); ++k) {
+    Component* c = calls[k];
+    const auto index = static_cast<std::size_t>(c->_sceneIndex);
+    if (_components[index] != c || !due(c)) continue;  // destroyed, or not due
+    RunHook(*c, hook, what);
+    if (_activations == activations) continue;
+    for (std::size_t i = index + 1; i < n; ++i) {
+      Component* later = _components[i];
+      if (later != nullptr && due(later)) RunHook(*later, hook, what);
     }
+    return;
   }
 }
+
+void Scene::RunFixedUpdates() { RunEach(_fixedUpdates, &Component::FixedUpdate, &Component::_noFixedUpdate, "FixedUpdate"); }
+
+void Scene::RunUpdates() { RunEach(_updates, &Component::Update, &Component::_noUpdate, "Update"); }
 
 void Scene::EndOfFrame() {
   // Destroying can request more destruction (OnDestroy); go on until nothing is left.
@@ -194,6 +220,7 @@ void Scene::EndOfFrame() {
   _deadObjects.clear();
   if (!_needsCompaction) return;
   _needsCompaction = false;
+  _callListsDirty = true;
   std::size_t kept = 0;
   for (Component* c : _components) {
     if (c == nullptr) continue;

@@ -93,6 +93,9 @@ class Scene {
   void DestroyTree(GameObject& object);
   template <class Hook>
   void RunHook(Component& component, Hook hook, const char* what);
+  template <class Hook>
+  void RunEach(std::vector<Component*>& calls, Hook hook, bool Component::*none, const char* what);
+  void RefreshCallLists();
 
   std::string _name;
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order; emptied slots are null until compacted
@@ -103,6 +106,13 @@ class Scene {
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
   std::vector<Component*> _startScratch;
+  // The components a physics step and a frame call, in update order: those of active objects
+  // that have the call. Rebuilt when a component comes or goes, an object's activity changes or
+  // a component turns out not to have the call; until then each is checked as it is called.
+  std::vector<Component*> _fixedUpdates;
+  std::vector<Component*> _updates;
+  bool _callListsDirty = true;
+  int _activations = 0;  // counts objects becoming active, so a loop under way sees one
   int _building = 0;  // depth of Instantiate calls in progress
   int _liveObjects = 0;
   bool _startsDue = false;
