@@ -1,12 +1,17 @@
 #pragma once
 // The heaviest shipped level (the most ropes, then the most pieces) in the real game scene, its
-// solution played up to the last drop, and the last rope held and swept back and forth across the
-// connected ones: the frame the game works hardest in. The frame and render benchmarks share it.
+// solution played up to the last drop, and the last rope held and dragged round a loop across a
+// connected one: the frame the game works hardest in. The frame and render benchmarks share it.
+// A rope kept across another turns red and leaves the hand after 3 s; the finger then lets go,
+// and once the pin has flown home it picks the pin up again and drags it back across, as a
+// player who keeps trying would. Most frames have the held rope crossing; the watcher's passes,
+// the red ropes and the knock-outs are all in them.
 //
 //   HeaviestLevelDrag drag;   reads the shipped levels, builds the world, replays, warms up;
 //                             drag.error is non-empty when that could not be done
-//   drag.Sweep()              one frame of the sweep: the finger moves, engine.RunFrame(1/30 s)
-//   drag.ResetCounts()        heldFrames, crossingFrames and allocations from zero
+//   drag.Sweep()              one frame of the drag: the finger moves (or lets go, or picks the
+//                             pin up), engine.RunFrame(1/30 s)
+//   drag.ResetCounts()        heldFrames, crossingFrames, knockOuts and allocations from zero
 //   drag.CountsAllocations()  the program counts its heap allocations (allocations is 0 if not)
 
 #include <algorithm>
@@ -86,34 +91,61 @@ class HeaviestLevelDrag {
       error = "no rope is held after the replay";
       return;
     }
-    for (int i = 0; i < 4 * SweepFrames; ++i) Sweep();  // warm-up: two full sweeps there and back
+    // The replay left the pin in the hand over its hole at the bottom: off the hole, let go, and
+    // the drag starts from its home.
+    const engine::Vector2 from = _finger;
+    const engine::Vector2 to = testing::GameWorld::FingerFor(-1.6f, -3.4f);
+    for (int i = 1; i <= 10; ++i) {
+      _finger = from + (to - from) * (static_cast<float>(i) / 10.0f);
+      engine::Input::MovePointer(_finger);
+      world.engine.RunFrame(1.0f / 30.0f);
+    }
+    engine::Input::ReleasePointer(_finger);
+    _phase = Phase::Waiting;
+    for (int i = 0; i < 4 * SweepFrames; ++i) Sweep();  // warm-up: a few knock-outs
     ResetCounts();
   }
 
   void Sweep() {
-    const float phase = static_cast<float>(_frame % (2 * SweepFrames)) / SweepFrames;
-    const float x = SweepLeft + (SweepRight - SweepLeft) * (phase <= 1.0f ? phase : 2.0f - phase);
-    const float z = SweepZ + 0.4f * std::sin(static_cast<float>(_frame) * 0.07f);
-    engine::Input::MovePointer(testing::GameWorld::FingerFor(x, z));
+    const bool inHand = world.hub->ropeManager->GetCurrentRope() == held;
+    switch (_phase) {
+      case Phase::Dragging:
+        if (!inHand) {  // knocked out of the hand
+          engine::Input::ReleasePointer(_finger);
+          ++knockOuts;
+          _phase = Phase::Waiting;
+          _phaseFrame = 0;
+          break;
+        }
+        _finger = FingerAt(_phaseFrame++);
+        engine::Input::MovePointer(_finger);
+        break;
+      case Phase::Waiting:
+        if (++_phaseFrame < WaitFrames) break;
+        // The pin lies home by its source hole again: pick it up there.
+        _pickedAt = held->GetActivePin()->GetTransform().Position();
+        _finger = testing::GameWorld::Screen(_pickedAt);
+        engine::Input::PressPointer(_finger);
+        _phase = Phase::Dragging;
+        _phaseFrame = 0;
+        break;
+    }
     // The frame's own allocations only: a timing loop's bookkeeping allocates now and then.
     const std::size_t before = CountsAllocations() ? tethline_bench_heap_allocations() : 0;
     world.engine.RunFrame(1.0f / 30.0f);
     allocations += CountsAllocations() ? tethline_bench_heap_allocations() - before : 0;
     heldFrames += world.hub->ropeManager->GetCurrentRope() == held ? 1 : 0;
     crossingFrames += held->Collided() ? 1 : 0;
-    ++_frame;
   }
 
   void ResetCounts() {
-    heldFrames = crossingFrames = 0;
+    heldFrames = crossingFrames = knockOuts = 0;
     allocations = 0;
   }
   static bool CountsAllocations() { return tethline_bench_heap_allocations != nullptr; }
 
-  // A fixed run of frames fits in one drag: two sweeps there and back after the warm-up, while
-  // the rope is still in the hand (a drag that goes on for minutes pays out rope until it sags
-  // onto the obstacle).
-  static constexpr int SweepFrames = 90;  // 3 s from one end to the other
+  // About one round: picked up, dragged across, knocked out, flown home.
+  static constexpr int SweepFrames = 120;
 
   ShippedLevels shipped;
   testing::GameWorld world;
@@ -123,13 +155,37 @@ class HeaviestLevelDrag {
   int dropsReplayed = 0;
   int heldFrames = 0;      // since ResetCounts, frames with the rope still in the hand
   int crossingFrames = 0;  // and with the watcher finding it across a connected one
+  int knockOuts = 0;       // times it left the hand
   std::size_t allocations = 0;  // heap allocations in the frames' RunFrame
 
  private:
-  // The sweep's band on the board: across the free rope on the left edge and the yellow rope's leg
-  // below the stick of the shipped heaviest level ("31"), short of the obstacle on the right,
-  // which would take the rope out of the hand.
-  static constexpr float SweepLeft = -2.4f, SweepRight = 0.4f, SweepZ = -1.8f;
+  // The drag on the board of the shipped heaviest level ("31"): the held rope's pin goes from
+  // its home by the hole at the top left over to the right of the leg the yellow rope takes from
+  // its hole at the top right down to the pole, so the held rope crosses that leg, and round a
+  // loop there, clear of the obstacle below it and of the ropes' ends, until it is knocked out.
+  struct Point {
+    float x, z;
+  };
+  static constexpr Point Loop[] = {{0.8f, 0.7f}, {1.5f, 0.9f}, {1.5f, 1.9f}, {1.2f, 1.3f}};
+  static constexpr int LegFrames = 15;   // 0.5 s from one point to the next
+  static constexpr int WaitFrames = 12;  // after a knock-out, till the pin is home
+
+  engine::Vector2 FingerAt(int frame) const {
+    Point a{_pickedAt.x, _pickedAt.z};
+    const int leg = frame / LegFrames;
+    Point b = Loop[0];
+    if (leg > 0) {
+      a = Loop[(leg - 1) % 4];
+      b = Loop[leg % 4];
+    }
+    const float t = static_cast<float>(frame % LegFrames + 1) / LegFrames;
+    return testing::GameWorld::FingerFor(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t);
+  }
+
+  enum class Phase { Dragging, Waiting };
+  Phase _phase = Phase::Waiting;
+  int _phaseFrame = 0;
+  engine::Vector3 _pickedAt;
 
   static testing::GameWorldOptions Options(const ShippedLevels& shipped) {
     testing::GameWorldOptions options;
@@ -146,7 +202,7 @@ class HeaviestLevelDrag {
   // Plays the solution's drags up to, not including, its last drop, through the finger the tests
   // use: the same screen points the script player computes, one frame at a time.
   void PlayAllButTheLastDrop(const nlohmann::json& solution) {
-    engine::Vector2 finger;
+    engine::Vector2& finger = _finger;
     int dropsLeft = 0;
     for (const auto& step : solution["steps"]) dropsLeft += step.contains("up") ? 1 : 0;
     double now = 0;
@@ -183,7 +239,7 @@ class HeaviestLevelDrag {
     }
   }
 
-  int _frame = 0;
+  engine::Vector2 _finger;
 };
 
 }  // namespace tethline::bench
