@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/EditorLevelObjectInfo.h"
+#include "flow/Constants.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -102,9 +103,9 @@ void EditorLevelGenerator::Play() {
   if (!currentLevel) return;
   engine::Engine& running = engine::Engine::Get();
   engine::StoredSettings& stored = running.Settings();
-  stored.SetInt("TestMode", 1);
-  stored.SetString("TestLevelData", currentLevel->ToJson());
-  stored.SetInt("TutorialClose", 1);
+  stored.SetInt(Constants::TestModeKey, 1);
+  stored.SetString(Constants::TestLevelDataKey, currentLevel->ToJson());
+  stored.SetInt(Constants::TutorialCloseKey, 1);
   running.LoadScene(GameSceneIndex);  // not flushed here: the game scene reads them in this run
 }
 

@@ -10,6 +10,12 @@ struct Constants {
   static constexpr std::string_view ParticleParentGameObjectName = "Particles";
   static constexpr std::string_view GameDataKey = "GAME_DATA_KEY";
 
+  // Stored integers and the string the editor scene leaves for the game scene: tutorials are off
+  // while TutorialCloseKey is 1; TestModeKey 1 hands over the level in TestLevelDataKey.
+  static constexpr std::string_view TutorialCloseKey = "TutorialClose";
+  static constexpr std::string_view TestModeKey = "TestMode";
+  static constexpr std::string_view TestLevelDataKey = "TestLevelData";
+
   // Engine layers: pickable pins, unpickable pins (and the normal render layer), buried pins'
   // render layer, target holes.
   static constexpr std::string_view TethlineLayer = "TethlinePoint";
@@ -17,8 +23,8 @@ struct Constants {
   static constexpr std::string_view SpecialUILayer = "SpecialUI";
   static constexpr std::string_view TargetHoleLayer = "TargetHole";
 
-  // Tutorial levels as the player counts them (1-based); level logic compares the 0-based saved
-  // number with these minus one.
+  // Tutorial levels as the player counts them (1-based), as TutorialManager::PlayerLevel() gives
+  // the level being built or played.
   static constexpr int PinSnapTutorialLevel = 1;
   static constexpr int PinSnap2Pin1TargetTutorialLevel = 2;
   static constexpr int StickTutorialLevel = 3;

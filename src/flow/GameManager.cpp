@@ -2,6 +2,7 @@
 
 #include "effects/FXManager.h"
 #include "flow/AnalyticsManager.h"
+#include "flow/Constants.h"
 #include "flow/InputManager.h"
 #include "flow/MainStateMachine.h"
 #include "flow/TimeManager.h"
@@ -28,9 +29,9 @@ void GameManager::Awake() {
   }
   // Both cases go on: the stored hand-over is read and consumed either way.
   engine::StoredSettings& stored = engine::Engine::Get().Settings();
-  if (stored.GetInt("TestMode") == 1) {
-    levelManager->SetTestLevel(stored.GetString("TestLevelData"));
-    stored.SetInt("TestMode", 0);
+  if (stored.GetInt(Constants::TestModeKey) == 1) {
+    levelManager->SetTestLevel(stored.GetString(Constants::TestLevelDataKey));
+    stored.SetInt(Constants::TestModeKey, 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "level/ColorType.h"
 #include "platform/math/Color.h"
 #include "platform/tween/Easing.h"
 
@@ -16,10 +17,6 @@ class Material;
 namespace tethline {
 
 class Levels;
-
-// Rope and hole colours. Level files store these numbers. Red is also the look of a rope that
-// crosses another rope or touches an obstacle.
-enum class ColorType : int { None = 0, Blue = 1, Green = 2, Pink = 3, Yellow = 4, Red = 5 };
 
 struct ColorData {
   ColorType colorType = ColorType::None;

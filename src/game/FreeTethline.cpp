@@ -5,13 +5,11 @@
 #include "flow/GameSettings.h"
 #include "game/TargetHole.h"
 #include "level/LevelObjectInfo.h"
-#include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tweens.h"
-#include "save/DataManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace tethline {
@@ -58,9 +56,9 @@ void FreeTethline::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
   _defaultBasePinRotation = base.Rotation();
   basePinRenderer->SetMaterial(std::move(pinMaterial));
   CalculateRopeLength();
-  if (engine::Engine::Get().Settings().GetInt("TutorialClose") != 1) {
+  if (!TutorialManager::TutorialsClosed()) {
     GameManager& hub = *GameManager::Instance;
-    if (hub.dataManager->GameData().currentLevelNumber == 12) {
+    if (TutorialManager::PlayerLevel() == Constants::FreeRopeTutorialLevel) {
       hub.tutorialManager->FreeRopePin = pin;
       hub.tutorialManager->FreeRopeBasePin = basePin;
       _activePin = basePin;

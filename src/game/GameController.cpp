@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/GameManager.h"
+#include "game/Obstacle.h"
 #include "game/Pole.h"
 #include "game/RopeManager.h"
 #include "game/TethlinePoint.h"

@@ -1,6 +1,7 @@
 #include "game/HoleCanvas.h"
 
 #include "flow/GameManager.h"
+#include "flow/GameSettings.h"
 #include "level/ObjectPool.h"
 #include "platform/render/Material.h"
 #include "platform/scene/GameObject.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "flow/GameSettings.h"
+#include "level/ColorType.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
 

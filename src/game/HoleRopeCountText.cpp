@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/GameManager.h"
+#include "flow/GameSettings.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Text.h"
 

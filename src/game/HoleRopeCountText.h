@@ -2,7 +2,7 @@
 // The on-screen number of ropes a target hole can still take: a pooled label placed at the
 // hole's screen point when the level is built.
 
-#include "flow/GameSettings.h"
+#include "level/ColorType.h"
 #include "platform/core/Object.h"
 #include "platform/scene/Component.h"
 

@@ -1,10 +1,10 @@
 #include "game/Pole.h"
 
+#include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "save/DataManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace tethline {
@@ -24,7 +24,7 @@ void Pole::Initialize() {
 
 void Pole::LevelGenerateInitialization(const LevelObjectInfo*) {
   GameManager& hub = *GameManager::Instance;
-  if (hub.dataManager->GameData().currentLevelNumber == 2) hub.tutorialManager->StickStick = &GetGameObject();
+  if (TutorialManager::PlayerLevel() == Constants::StickTutorialLevel) hub.tutorialManager->StickStick = &GetGameObject();
 }
 
 void Pole::Paint(const engine::Color& body, const engine::Color& ring) {

@@ -43,14 +43,4 @@ class Pole final : public engine::Component, public ILevelObject, public IPoolOb
   std::shared_ptr<engine::Material> _torusMaterial;
 };
 
-// Something ropes must not touch. A marker: the game controller finds it in the parents of a
-// touched collider.
-class Obstacle final : public engine::Component, public ILevelObject, public IPoolObject {
- public:
-  void LevelGenerateInitialization(const LevelObjectInfo*) override {}
-  void Initialize() override {}
-  void PrepareToGame() override {}
-  void Reset() override {}
-};
-
 }  // namespace tethline

@@ -6,9 +6,7 @@
 #include "game/HoleCanvas.h"
 #include "game/TethlinePoint.h"
 #include "level/ObjectPool.h"
-#include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
-#include "save/DataManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace tethline {
@@ -26,8 +24,7 @@ void SourceHole::SpawnRopes() {
   GameManager& hub = *GameManager::Instance;
   const std::vector<ColorType> colors = _info.sourceColors.value_or(std::vector<ColorType>{});
   const int n = static_cast<int>(colors.size());
-  const int level = hub.dataManager->GameData().currentLevelNumber;
-  engine::StoredSettings& stored = engine::Engine::Get().Settings();
+  const int level = TutorialManager::PlayerLevel();
   for (int i = 0; i < n; ++i) {
     engine::GameObject* object =
         hub.objectPool->SpawnFromPool(PoolTags::TethlinePoint, GetTransform().Position(), engine::Quaternion::identity);
@@ -39,16 +36,16 @@ void SourceHole::SpawnRopes() {
     const ColorType c = colors[static_cast<std::size_t>(i)];
     rope.Initialize(hub.settings->GetMaterial(c), hub.settings->GetDarkMaterial(c), hub.settings->GetPinMaterial(c), c,
                     this);
-    if (stored.GetInt("TutorialClose") == 1) continue;
+    if (TutorialManager::TutorialsClosed()) continue;
     TutorialManager& tutorial = *hub.tutorialManager;
-    if (level == 1) {
+    if (level == Constants::PinSnap2Pin1TargetTutorialLevel) {
       if (!tutorial.PinSnap2Rope1TargetFirstPin) {
         tutorial.PinSnap2Rope1TargetFirstPin = rope.GetActivePin();
       } else {
         tutorial.PinSnap2Rope1TargetSecondPin = rope.GetActivePin();
         rope.ChangeLayer(Constants::DefaultLayer, false);
       }
-    } else if (level == 2) {
+    } else if (level == Constants::StickTutorialLevel) {
       if (i == 1) {
         tutorial.StickSecondPin = _tethlines[1]->GetActivePin();
         _tethlines[1]->ChangeLayer(Constants::DefaultLayer, false);

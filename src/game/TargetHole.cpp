@@ -10,26 +10,21 @@
 #include "game/TethlinePoint.h"
 #include "level/LevelManager.h"
 #include "level/ObjectPool.h"
-#include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
-#include "save/DataManager.h"
 #include "tutorial/TutorialManager.h"
 
 namespace tethline {
-namespace {
-int SavedLevel() { return GameManager::Instance->dataManager->GameData().currentLevelNumber; }
-}  // namespace
 
 void TargetHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
   GameManager& hub = *GameManager::Instance;
   TutorialManager& tutorial = *hub.tutorialManager;
   const std::vector<ColorType> colors = info && info->targetColors ? *info->targetColors : std::vector<ColorType>{};
-  switch (SavedLevel()) {
-    case 0: tutorial.PinSnapTutorialTargetHole = &GetGameObject(); break;
-    case 1: tutorial.PinSnap2Rope1TargetTargetHole = &GetGameObject(); break;
-    case 2: tutorial.StickTargetHole = &GetGameObject(); break;
-    case 6:
+  switch (TutorialManager::PlayerLevel()) {
+    case Constants::PinSnapTutorialLevel: tutorial.PinSnapTutorialTargetHole = &GetGameObject(); break;
+    case Constants::PinSnap2Pin1TargetTutorialLevel: tutorial.PinSnap2Rope1TargetTargetHole = &GetGameObject(); break;
+    case Constants::StickTutorialLevel: tutorial.StickTargetHole = &GetGameObject(); break;
+    case Constants::DifferentColorTutorialLevel:
       // A hole of that level without colours counts as "not Blue".
       if (!colors.empty() && colors.front() == ColorType::Blue) {
         tutorial.DifferentColorFirstTarget = &GetGameObject();
@@ -37,7 +32,7 @@ void TargetHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
         tutorial.DifferentColorSecondTarget = &GetGameObject();
       }
       break;
-    case 12:
+    case Constants::FreeRopeTutorialLevel:
       if (!tutorial.FreeRopeFirstTarget) {
         tutorial.FreeRopeFirstTarget = &GetGameObject();
       } else {
@@ -67,12 +62,12 @@ bool TargetHole::CanTargeted(ColorType color, TethlinePoint* rope) const {
   if (_canReceiveRopeCount <= 0) return false;
   const engine::Ref<TethlinePoint> ref = rope;
   if (std::find(_targetedRopes.begin(), _targetedRopes.end(), ref) != _targetedRopes.end()) return false;
-  if (engine::Engine::Get().Settings().GetInt("TutorialClose") == 1) return true;
+  if (TutorialManager::TutorialsClosed()) return true;
   GameManager& hub = *GameManager::Instance;
-  switch (SavedLevel()) {
-    case 12:
+  switch (TutorialManager::PlayerLevel()) {
+    case Constants::FreeRopeTutorialLevel:
       return hub.tutorialManager->FreeRopeTutorialEnd || hub.tutorialManager->FreeRopeFirstTarget.Get() == &GetGameObject();
-    case 2: return hub.ropeManager->ControlPoles();
+    case Constants::StickTutorialLevel: return hub.ropeManager->ControlPoles();
     default: return true;
   }
 }
@@ -95,11 +90,11 @@ void TargetHole::ReceiveRope(TethlinePoint* rope) {
 
   GameManager& hub = *GameManager::Instance;
   TutorialManager& tutorial = *hub.tutorialManager;
-  switch (SavedLevel()) {
-    case 1: tutorial.Rope2Target1TutorialFirstEnd = true; break;
-    case 2: tutorial.StickTutorialFirstEnd = true; break;
-    case 6: tutorial.DifferentColorTutorialFirstEnd = true; break;
-    case 12: tutorial.FreeRopeTutorialEnd = true; break;
+  switch (TutorialManager::PlayerLevel()) {
+    case Constants::PinSnap2Pin1TargetTutorialLevel: tutorial.Rope2Target1TutorialFirstEnd = true; break;
+    case Constants::StickTutorialLevel: tutorial.StickTutorialFirstEnd = true; break;
+    case Constants::DifferentColorTutorialLevel: tutorial.DifferentColorTutorialFirstEnd = true; break;
+    case Constants::FreeRopeTutorialLevel: tutorial.FreeRopeTutorialEnd = true; break;
     default: break;
   }
   if (tutorial.Type() == TutorialManager::TutorialType::Obstacle && !hub.ropeManager->IsThereObstacleCollision()) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "flow/GameSettings.h"
+#include "level/ColorType.h"
 #include "level/ILevelObject.h"
 #include "level/IPoolObject.h"
 #include "platform/core/Object.h"

@@ -2,6 +2,7 @@
 
 #include "flow/Constants.h"
 #include "flow/GameManager.h"
+#include "flow/GameSettings.h"
 #include "game/GameController.h"
 #include "game/RopeManager.h"
 #include "game/SourceHole.h"
@@ -34,9 +35,6 @@ constexpr float SlackDrawIn = 0.006f;  // share of its measured length a loose r
 constexpr std::uint32_t CollidesWithNothing = 0;
 constexpr std::uint32_t CollidesWithEverything = 0xFFFF;
 
-bool TutorialsClosed() { return engine::Engine::Get().Settings().GetInt("TutorialClose") == 1; }
-int SavedLevel() { return GameManager::Instance->dataManager->GameData().currentLevelNumber; }
-
 }  // namespace
 
 int TethlinePoint::LayerOf(std::string_view layerName) { return engine::Layers::NameToLayer(layerName); }
@@ -46,14 +44,14 @@ void TethlinePoint::Initialize(std::shared_ptr<engine::Material> ropeMaterial,
                                std::shared_ptr<engine::Material> pinMaterial, ColorType color, SourceHole* sourceHole) {
   StartAsMade();
   GameManager& hub = *GameManager::Instance;
-  if (!TutorialsClosed()) {
-    const int level = SavedLevel();
-    if (level == 6 && color == ColorType::Blue) {
+  if (!TutorialManager::TutorialsClosed()) {
+    const int level = TutorialManager::PlayerLevel();
+    if (level == Constants::DifferentColorTutorialLevel && color == ColorType::Blue) {
       hub.tutorialManager->DifferentColorFirstPin = pin;
-    } else if (level == 6) {
+    } else if (level == Constants::DifferentColorTutorialLevel) {
       hub.tutorialManager->DifferentColorSecondPin = pin;
       ChangeLayer(Constants::DefaultLayer, false);
-    } else if (level == 0) {
+    } else if (level == Constants::PinSnapTutorialLevel) {
       hub.tutorialManager->PinSnapPin = pin;
     }
   }

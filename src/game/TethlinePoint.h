@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "flow/GameSettings.h"
+#include "level/ColorType.h"
 #include "level/IPoolObject.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "flow/GameSettings.h"
+#include "level/ColorType.h"
 #include "platform/json/Json.h"
 
 namespace engine {

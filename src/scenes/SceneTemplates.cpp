@@ -8,6 +8,7 @@
 #include "game/GameController.h"
 #include "game/HoleCanvas.h"
 #include "game/HoleRopeCountText.h"
+#include "game/Obstacle.h"
 #include "game/Pole.h"
 #include "game/SourceHole.h"
 #include "game/TargetHole.h"

@@ -11,7 +11,9 @@
 
 namespace tethline {
 
-bool TutorialManager::TutorialsClosed() { return engine::Engine::Get().Settings().GetInt("TutorialClose") == 1; }
+bool TutorialManager::TutorialsClosed() { return engine::Engine::Get().Settings().GetInt(Constants::TutorialCloseKey) == 1; }
+
+int TutorialManager::PlayerLevel() { return GameManager::Instance->dataManager->GameData().currentLevelNumber + 1; }
 
 void TutorialManager::Initialize() {
   GameManager& hub = *GameManager::Instance;
@@ -44,14 +46,14 @@ void TutorialManager::RunBranch(TutorialType type) {
 }
 
 void TutorialManager::OnLevelStart() {
-  switch (GameManager::Instance->dataManager->GameData().currentLevelNumber) {
-    case 0: SetTutorial(TutorialType::PinSnap); break;
-    case 1: SetTutorial(TutorialType::PinSnapTwoRopeOneTarget); break;
-    case 2: SetTutorial(TutorialType::Stick); break;
-    case 4: SetTutorial(TutorialType::StickUse); break;
-    case 6: SetTutorial(TutorialType::DifferentColor); break;
-    case 12: SetTutorial(TutorialType::FreeRope); break;
-    case 17: SetTutorial(TutorialType::MultiColor); break;
+  switch (PlayerLevel()) {
+    case Constants::PinSnapTutorialLevel: SetTutorial(TutorialType::PinSnap); break;
+    case Constants::PinSnap2Pin1TargetTutorialLevel: SetTutorial(TutorialType::PinSnapTwoRopeOneTarget); break;
+    case Constants::StickTutorialLevel: SetTutorial(TutorialType::Stick); break;
+    case Constants::StickUseTutorialLevel: SetTutorial(TutorialType::StickUse); break;
+    case Constants::DifferentColorTutorialLevel: SetTutorial(TutorialType::DifferentColor); break;
+    case Constants::FreeRopeTutorialLevel: SetTutorial(TutorialType::FreeRope); break;
+    case Constants::MultiColorTutorialLevel: SetTutorial(TutorialType::MultiColor); break;
     default: break;
   }
 }

@@ -5,6 +5,11 @@
 // tutorial level register while the level is built (the hook properties) and the first-step flags
 // target holes raise. While the stored integer "TutorialClose" is 1 no request has any effect.
 //
+//   TutorialsClosed()            whether that integer is 1 (read at every call)
+//   PlayerLevel()                the level being built or played as the player counts it (the
+//                                save record's 0-based number plus one), to compare with the
+//                                tutorial levels Constants names
+//
 //   TutorialManager(tutorialUI)  the overlay every hint goes through (none: hints show nothing)
 //   TutorialType                 the hints; SetTutorial(None) closes the overlay
 //   hook properties              written by the pieces while a tutorial level is built, read by
@@ -80,6 +85,9 @@ class TutorialManager final : public engine::Component {
   engine::Ref<engine::GameObject> FreeRopeSecondTarget;
   bool FreeRopeTutorialEnd = false;
 
+  static bool TutorialsClosed();
+  static int PlayerLevel();
+
   TutorialType Type() const { return _tutorialType; }
   void Initialize();
   void SetTutorial(TutorialType type);
@@ -110,7 +118,6 @@ class TutorialManager final : public engine::Component {
   void ShowText(const char* text);
   void CloseOverlay();
   static void Unlock(engine::GameObject* pin);
-  static bool TutorialsClosed();
   // Runs a step script or timer as a procedure of the board in play.
   void OfThisBoard(engine::Task<> procedure);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/MainStateMachine.h"
 #include "game/TethlinePoint.h"
@@ -81,7 +82,7 @@ class GameWorld {
     for (std::size_t i = 0; i < options.levels.size() && i < Levels::CatalogueNames.size(); ++i) {
       assets.WriteLevel(Levels::CatalogueNames[i], options.levels[i]);
     }
-    engine.Settings().SetInt("TutorialClose", options.tutorialsClosed ? 1 : 0);
+    engine.Settings().SetInt(Constants::TutorialCloseKey, options.tutorialsClosed ? 1 : 0);
     GameData data = GameData::FirstLaunch();
     data.currentLevelNumber = options.savedLevel;
     engine.Settings().SetString("GAME_DATA_KEY", engine::json::ToText(data));
