@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/SceneRenderer.h"
 #include "app/TethlineGame.h"
+#include "level/EditorLevel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/files/Files.h"
@@ -416,7 +418,13 @@ TEST_F(AppTest, ALevelFileThatCannotBeReadOpensNothing) {
       {(folder.Path() / "absent.json").string(), true, 1, "there is no such file"},
       {(folder.Path() / "broken.json").string(), true, 1, "levelObjects[0]: missing \"position\""},
       {(folder.Path() / "broken.json").string(), false, 2, "this program has no level editor"},
+      // What would block or never end, and what is far too large for a level, is refused at once.
+      {(folder.Path() / "fifo").string(), true, 1, "cannot be read: it is not a regular file"},
+      {"/dev/zero", true, 1, "cannot be read: it is not a regular file"},
+      {(folder.Path() / "huge.json").string(), true, 1, "cannot be read: it is larger than 4 MiB"},
   };
+  ASSERT_EQ(::mkfifo((folder.Path() / "fifo").c_str(), 0600), 0);
+  WriteBytes(folder.Path() / "huge.json", std::string(tethline::EditorLevel::MaxFileBytes + 1, ' '));
   for (const auto& c : cases) {
     log.Clear();
     CommandLine options = Headless();

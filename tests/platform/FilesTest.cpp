@@ -5,8 +5,6 @@
 #include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,29 +29,6 @@ std::string Pattern(std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
   return bytes;
 }
-
-// The kernel refuses to let this process grow any file past `bytes` while the object lives:
-// a write that crosses the limit is cut short, the next one fails with EFBIG (SIGXFSZ ignored).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    _previousSignal = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &_previous);
-    rlimit limit = _previous;
-    limit.rlim_cur = bytes;
-    _set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &_previous);
-    ::signal(SIGXFSZ, _previousSignal);
-  }
-  bool Set() const { return _set; }
-
- private:
-  rlimit _previous{};
-  sighandler_t _previousSignal;
-  bool _set = false;
-};
 
 TEST(FilesTest, SignalsAndShortWritesLoseNoByte) {
   const struct {

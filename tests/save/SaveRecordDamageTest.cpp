@@ -194,11 +194,17 @@ TEST_F(SaveRecordDamageTest, ADamagedSettingsFileStartsTheGameWithWhatCanBeKept)
 }
 
 TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGameGoesOn) {
+  // The kernel's file-size limit is a real full disk for this process, root or not; the simulated
+  // disk stands for the rest (root writes into read-only folders, and mounting a small full one
+  // takes privileges).
   const struct {
     const char* label;
     std::optional<std::size_t> freeBytes;
     bool readOnly;
-  } cases[] = {{"full", 12, false}, {"read-only", std::nullopt, true}};
+    std::optional<rlim_t> sizeLimit;
+  } cases[] = {{"full", 12, false, std::nullopt},
+               {"read-only", std::nullopt, true, std::nullopt},
+               {"no room under the kernel's file-size limit", std::nullopt, false, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove_all(folder);
@@ -220,6 +226,10 @@ TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGame
       disk.freeBytes = c.freeBytes;
       disk.readOnly = c.readOnly;
       std::optional<engine::FaultsInstalled> installed(std::in_place, disk);
+      std::optional<engine::FileSizeLimit> limit;
+      if (c.sizeLimit) {
+        ASSERT_TRUE(limit.emplace(*c.sizeLimit).Set());
+      }
 
       LogCapture capture;
       for (int won = 0; won < 3; ++won) {
@@ -241,6 +251,7 @@ TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGame
       EXPECT_EQ(engine::TemporaryFiles(folder), std::vector<std::string>{});
 
       installed.reset();  // room again: saved quietly once the pause has passed
+      limit.reset();
       now += engine::StoredSettings::RetryPause;
       s.Frames(1);
       EXPECT_EQ(lines(capture, "cannot be saved"), 1);
@@ -248,11 +259,13 @@ TEST_F(SaveRecordDamageTest, AFullOrReadOnlyDataFolderIsReportedOnceWhileTheGame
       EXPECT_EQ(StoredRecord(onDisk).currentLevelNumber, 3);
 
       installed.emplace(disk);  // and once more after a save worked
+      if (c.sizeLimit) limit.emplace(*c.sizeLimit);
       s.hub->StartLevel();
       s.hub->EndLevel(true);
       s.Frames(5);
       EXPECT_EQ(lines(capture, "cannot be saved"), 2);
       installed.reset();
+      limit.reset();
     }
     LogCapture quiet;
     HubScene again(options);

@@ -9,6 +9,12 @@
 // Full: writes take what fits, then fail with ENOSPC, as a real full disk does; hard links and
 // renames need no room. Read-only: every call that would change the folder fails with EROFS.
 // Interrupted: every call is interrupted once (EINTR) before it runs.
+//
+// FileSizeLimit is the real kernel's way to the same end, for root too: while it lives, no file
+// of the process grows past a size (a write across it is cut short, the next fails with EFBIG).
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -85,6 +91,29 @@ class FaultsInstalled {
 
  private:
   files::Faults* _previous;
+};
+
+// The kernel refuses to let this process grow any file past `bytes` while the object lives:
+// a write that crosses the limit is cut short, the next one fails with EFBIG (SIGXFSZ ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    _previousSignal = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &_previous);
+    rlimit limit = _previous;
+    limit.rlim_cur = bytes;
+    _set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &_previous);
+    ::signal(SIGXFSZ, _previousSignal);
+  }
+  bool Set() const { return _set; }
+
+ private:
+  rlimit _previous{};
+  sighandler_t _previousSignal;
+  bool _set = false;
 };
 
 }  // namespace engine

@@ -16,12 +16,13 @@
 //   SetClockForTests(now)                     the clock that times the pause
 //
 // Loading never fails: a missing, unreadable or damaged file gives a store of what could be read,
-// each with one line on one line. A damaged file is first kept aside as <file>.bad (.bad.1, ...
+// and says so in one log line (information for a file not there yet, a first launch; a warning
+// otherwise). A damaged file is first kept aside as <file>.bad (.bad.1, ...
 // when that is taken): every entry that reads is kept, also those after the damage; a file with
 // some bad entries keeps the rest. A damaged file whose copy could not be kept is never
 // overwritten: saving fails until the copy has been made, and a copy that fails leaves nothing.
 // A key in two sections is read as the string when one of them is a string (a whole record is
-// kept as one), else as the first kind read. A settings file that is a symbolic link stays one:
+// kept as one), else as the int. A settings file that is a symbolic link stays one:
 // the file it points to is replaced, in its folder. Nothing is written until something changes;
 // the destructor does not write, so the owner flushes (the game loop does at the end of every
 // frame). Main thread only.
