@@ -19,59 +19,30 @@ function(tethline_setup_target target)
   endif()
 endfunction()
 
-# A static library for one source folder: tethline_library(NAME SOURCES... DEPENDS libs...)
+# A static library: tethline_library(NAME [DIR folder] [SOURCES...] DEPENDS libs...). DIR takes
+# every .cpp under src/<folder>; DEPENDS are the libraries its code calls.
 function(tethline_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "DIR" "SOURCES;DEPENDS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(ARG_DIR)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${ARG_DIR}/*.cpp)
+    list(APPEND sources ${found})
+  endif()
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   tethline_setup_target(${name})
 endfunction()
 
-# One GoogleTest executable per library, registered with CTest test by test.
+# A GoogleTest program from every .cpp under tests/<folder>, registered with CTest test by test:
+# tethline_test(NAME DIR folder DEPENDS libs...). Its tests include the shared helpers of
+# tests/support as "support/...".
 function(tethline_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "DIR" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   tethline_setup_target(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
-endfunction()
-
-# One game subsystem: the library tethline_<name> from src/<name>/*.cpp, and its test program
-# <name>_tests from tests/<name>/*.cpp when there are tests. A folder without sources yet makes
-# nothing.
-function(tethline_subsystem name)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  tethline_library(tethline_${name} SOURCES ${sources} DEPENDS tethline_platform)
-  set_property(GLOBAL APPEND PROPERTY TETHLINE_BUILT_SUBSYSTEMS tethline_${name})
-endfunction()
-
-# The subsystems call one another (every manager reaches the others through the hub, GameManager::Instance), so
-# they are linked as one group the linker rescans until nothing is left unresolved:
-# tethline_subsystems stands for all of them.
-function(tethline_link_subsystems)
-  get_property(built GLOBAL PROPERTY TETHLINE_BUILT_SUBSYSTEMS)
-  list(JOIN built "," members)
-  add_library(tethline_subsystems INTERFACE)
-  target_link_libraries(tethline_subsystems INTERFACE "$<LINK_GROUP:RESCAN,${members}>" tethline_platform)
-endfunction()
-
-# The scenes (templates, data assets, wiring) above the subsystems, and one test program per
-# subsystem and for the scenes. Tests may use the real scenes, so they link everything.
-function(tethline_scenes_and_tests)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/scenes/*.cpp)
-  tethline_library(tethline_scenes SOURCES ${sources} DEPENDS tethline_subsystems)
-  target_compile_definitions(tethline_scenes PRIVATE TETHLINE_ASSET_DIR="${TETHLINE_ASSET_DIR}")
-  get_property(built GLOBAL PROPERTY TETHLINE_BUILT_SUBSYSTEMS)
-  foreach(lib IN LISTS built ITEMS tethline_scenes)
-    string(REPLACE "tethline_" "" name ${lib})
-    file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${name}/*.cpp)
-    if(tests)
-      tethline_test(${name}_tests SOURCES ${tests} DEPENDS tethline_scenes)
-      target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    endif()
-  endforeach()
 endfunction()
