@@ -14,7 +14,11 @@ namespace tethline {
 int SourceHole::FanAngle(int i, int n) { return n % 2 == 1 ? ((n - 1) / 2) * 30 - 30 * i : (n / 2) * 30 - 15 - 30 * i; }
 
 void SourceHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
-  _info = info ? *info : LevelObjectInfo{};
+  if (info != nullptr) {
+    _info = *info;  // into what the last board left, so no allocation
+  } else {
+    _info = LevelObjectInfo{};
+  }
   _tethlines.clear();
   SpawnRopes();
   SetRopeCountText();
@@ -22,7 +26,8 @@ void SourceHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
 
 void SourceHole::SpawnRopes() {
   GameManager& hub = *GameManager::Instance;
-  const std::vector<ColorType> colors = _info.sourceColors.value_or(std::vector<ColorType>{});
+  static const std::vector<ColorType> none;
+  const std::vector<ColorType>& colors = _info.sourceColors ? *_info.sourceColors : none;
   const int n = static_cast<int>(colors.size());
   const int level = TutorialManager::PlayerLevel();
   for (int i = 0; i < n; ++i) {

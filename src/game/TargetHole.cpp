@@ -19,7 +19,8 @@ namespace tethline {
 void TargetHole::LevelGenerateInitialization(const LevelObjectInfo* info) {
   GameManager& hub = *GameManager::Instance;
   TutorialManager& tutorial = *hub.tutorialManager;
-  const std::vector<ColorType> colors = info && info->targetColors ? *info->targetColors : std::vector<ColorType>{};
+  static const std::vector<ColorType> none;
+  const std::vector<ColorType>& colors = info && info->targetColors ? *info->targetColors : none;
   switch (TutorialManager::PlayerLevel()) {
     case Constants::PinSnapTutorialLevel: tutorial.PinSnapTutorialTargetHole = &GetGameObject(); break;
     case Constants::PinSnap2Pin1TargetTutorialLevel: tutorial.PinSnap2Rope1TargetTargetHole = &GetGameObject(); break;

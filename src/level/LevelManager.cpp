@@ -29,22 +29,25 @@ void LevelManager::SetUpLevel() {
   ClearLevel();
   if (!enableTestLevel) {
     if (_levels.empty()) return;  // a damaged catalogue: the program is ending, build nothing
-    _currentLevel = GetCurrentLevel(_currentLevelNo);
+    CopyLevel(_currentLevelNo, _currentLevel);
   }
   _generator->GenerateLevel(_currentLevel);
 }
 
 void LevelManager::ClearLevel() { _generator->ResetLevel(); }
 
-EditorLevel LevelManager::GetCurrentLevel(int levelNo) const {
-  if (levelNo >= 0 && levelNo < static_cast<int>(_levels.size())) return _levels[static_cast<std::size_t>(levelNo)];
+// Copied into what `into` holds, so building the same board again allocates nothing.
+void LevelManager::CopyLevel(int levelNo, EditorLevel& into) const {
+  if (levelNo >= 0 && levelNo < static_cast<int>(_levels.size())) {
+    into = _levels[static_cast<std::size_t>(levelNo)];
+    return;
+  }
   // Past the catalogue: a stored level picked with the number as seed, the same every time, and
   // the rest of the game's random sequence left as it was.
   const engine::Random::State saved = engine::Random::GetState();
   engine::Random::InitState(levelNo);
-  EditorLevel pick = RandomHelper::GetRandomElement(_levels);
+  into = RandomHelper::GetRandomElement(_levels);
   engine::Random::SetState(saved);
-  return pick;
 }
 
 void LevelManager::NextLevel() {

@@ -41,7 +41,7 @@ class LevelManager final : public engine::Component {
  private:
   void SetInitialLevel();
   void ClearLevel();
-  EditorLevel GetCurrentLevel(int levelNo) const;
+  void CopyLevel(int levelNo, EditorLevel& into) const;
   void OnLevelCompleted(int completedLevelIndex);
 
   std::vector<EditorLevel> _levels;

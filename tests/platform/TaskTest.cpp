@@ -308,6 +308,26 @@ TEST(TaskTest, StoppedRoutineDoesNotResumeAndFreesItsFrame) {
   EXPECT_EQ(loop.scheduler.RoutineCount(), 0u);
 }
 
+TEST(TaskTest, RoutinesStartedAndStoppedWithNoFrameBetweenKeepTheirRoomAtWhatTheyNeed) {
+  // As a level built again and again does: its pieces start waiting procedures, and going back
+  // to the pool stops them, while no frame runs.
+  Loop loop;
+  int ticks = 0;
+  RoutineHandle longLived = loop.scheduler.StartRoutine(Routine(ticks), ObjectId{});
+  for (int round = 0; round < 1000; ++round) {
+    RoutineHandle a = loop.scheduler.StartRoutine(Routine(ticks), ObjectId{});
+    RoutineHandle b = loop.scheduler.StartRoutine(Routine(ticks), ObjectId{});
+    EXPECT_TRUE(loop.scheduler.StopRoutine(a));
+    EXPECT_TRUE(loop.scheduler.StopRoutine(b));
+  }
+  EXPECT_LE(loop.scheduler.WaitSlots(), 16u);
+  EXPECT_EQ(loop.scheduler.PendingWaits(), 1u);
+  // The one still waiting resumes as before.
+  for (int i = 0; i < 4; ++i) loop.RunFrame();
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(loop.scheduler.StopRoutine(longLived));
+}
+
 TEST(TaskTest, ARoutineThatStopsItselfEndsAtItsNextWait) {
   Loop loop;
   struct State {

@@ -1,7 +1,8 @@
 #pragma once
 // Ordered-listener events: listeners run in the order they were added, synchronously, before
 // Raise returns. A raise calls exactly the listeners registered when it began; adding or removing
-// during a raise counts from the next raise. Removal is by identity: the same member function on
+// during a raise counts from the next raise (the raise holds the list it began with, and a change
+// meanwhile makes a new one). Removal is by identity: the same member function on
 // the same object, or the id returned for a plain callable. Like a multicast delegate, adding the
 // same listener twice calls it twice, and a removal takes out its last-added occurrence.
 // A member-function listener on an engine object that has been destroyed is skipped, never called
@@ -38,24 +39,27 @@ class Event {
 
   // A plain callable; keep the id to remove it.
   ListenerId AddListener(Callback callback) {
-    ListenerId id;
-    id.serial = ++_nextSerial;
-    Append(id, std::move(callback));
+    Entry entry;
+    entry.id.serial = ++_nextSerial;
+    entry.callback = std::move(callback);
+    entry.call = &CallCallback;
+    const ListenerId id = entry.id;
+    Append(std::move(entry));
     return id;
   }
 
   // obj->method(args...) on every raise; removable with RemoveListener(obj, method).
   template <class T>
   ListenerId AddListener(T* obj, void (T::*method)(Args...)) {
-    ListenerId id = IdOf(obj, method);
+    Entry entry;
+    entry.id = IdOf(obj, method);
     if constexpr (requires { typename T::EngineObjectTag; }) {
-      const ObjectId alive = obj->GetInstanceId();
-      Append(id, [obj, method, alive](Args... args) {
-        if (Object::IsAlive(alive)) (obj->*method)(args...);
-      });
-    } else {
-      Append(id, [obj, method](Args... args) { (obj->*method)(args...); });
+      entry.alive = obj->GetInstanceId();
+      entry.checked = true;
     }
+    entry.call = &CallMember<T>;
+    const ListenerId id = entry.id;
+    Append(std::move(entry));
     return id;
   }
 
@@ -64,15 +68,13 @@ class Event {
     if (!_listeners) return false;
     for (auto i = _listeners->size(); i-- > 0;) {
       if ((*_listeners)[i].id == id) {
-        auto copy = std::make_shared<List>(*_listeners);
-        copy->erase(copy->begin() + static_cast<std::ptrdiff_t>(i));
-        _listeners = std::move(copy);
+        List& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
     }
     return false;
   }
-
   template <class T>
   bool RemoveListener(T* obj, void (T::*method)(Args...)) {
     return RemoveListener(IdOf(obj, method));
@@ -97,15 +99,29 @@ class Event {
   void Raise(Args... args) const {
     std::shared_ptr<const List> snapshot = _listeners;
     if (!snapshot) return;
-    for (const auto& listener : *snapshot) listener.callback(args...);
+    for (const auto& listener : *snapshot) listener.call(listener, args...);
   }
 
  private:
+  // A member-function listener keeps its object and method in its id and is called through
+  // `call` with no callable of its own, so adding one allocates nothing.
   struct Entry {
     ListenerId id;
-    Callback callback;
+    ObjectId alive;        // the engine object it is called on,
+    bool checked = false;  // when it is one
+    Callback callback;     // plain callables
+    void (*call)(const Entry&, Args...) = nullptr;
   };
   using List = std::vector<Entry>;
+
+  template <class T>
+  static void CallMember(const Entry& entry, Args... args) {
+    if (entry.checked && !Object::IsAlive(entry.alive)) return;
+    void (T::*method)(Args...);
+    std::memcpy(&method, entry.id.method, sizeof(method));
+    (static_cast<T*>(const_cast<void*>(entry.id.target))->*method)(args...);
+  }
+  static void CallCallback(const Entry& entry, Args... args) { entry.callback(args...); }
 
   template <class T>
   static ListenerId IdOf(T* obj, void (T::*method)(Args...)) {
@@ -116,13 +132,21 @@ class Event {
     return id;
   }
 
-  void Append(const ListenerId& id, Callback callback) {
-    auto copy = _listeners ? std::make_shared<List>(*_listeners) : std::make_shared<List>();
-    copy->push_back({id, std::move(callback)});
-    _listeners = std::move(copy);
+  void Append(Entry entry) { Writable().push_back(std::move(entry)); }
+
+  // The list to change: this one while no raise holds it (its room is kept, so a change makes
+  // no allocation once the list has grown), else a copy, and the raise keeps the one it began
+  // with.
+  List& Writable() {
+    if (!_listeners) {
+      _listeners = std::make_shared<List>();
+    } else if (_listeners.use_count() > 1) {
+      _listeners = std::make_shared<List>(*_listeners);
+    }
+    return *_listeners;
   }
 
-  std::shared_ptr<const List> _listeners;
+  std::shared_ptr<List> _listeners;
   std::uint64_t _nextSerial = 0;
 };
 

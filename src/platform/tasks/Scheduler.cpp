@@ -123,10 +123,29 @@ void Scheduler::Register(Wait& wait, std::coroutine_handle<> h, detail::PromiseB
   switch (wait._kind) {
     case WaitKind::Seconds:
     case WaitKind::UnscaledSeconds:
-    case WaitKind::NextFrame: _frameWaits.push_back(index); break;
-    case WaitKind::PhysicsStep: _stepWaits.push_back(index); break;
-    case WaitKind::EndOfPhysicsStep: _endStepWaits.push_back(index); break;
+    case WaitKind::NextFrame: Enlist(_frameWaits, index); break;
+    case WaitKind::PhysicsStep: Enlist(_stepWaits, index); break;
+    case WaitKind::EndOfPhysicsStep: Enlist(_endStepWaits, index); break;
   }
+}
+
+// A list about to grow first lets go of the waits withdrawn from it since it was last walked
+// (their procedures stopped or ended meanwhile), in order: a game that starts and stops
+// procedures while no frame runs to walk the lists, as a level built again and again does,
+// keeps them and the slots at the size its live waits need.
+void Scheduler::Enlist(std::vector<std::uint32_t>& list, std::uint32_t index) {
+  if (list.size() == list.capacity()) {
+    std::size_t kept = 0;
+    for (const std::uint32_t waiting : list) {
+      if (_slots[waiting].pending) {
+        list[kept++] = waiting;
+      } else {
+        FreeSlot(waiting);
+      }
+    }
+    list.resize(kept);
+  }
+  list.push_back(index);
 }
 
 void Scheduler::Withdraw(const Wait& wait) {

@@ -91,6 +91,7 @@ class Scheduler {
 
   std::uint64_t FrameNumber() const { return _frame; }
   std::size_t PendingWaits() const { return _pending; }
+  std::size_t WaitSlots() const { return _slots.size(); }  // taken or free, for the upkeep's tests
   std::size_t RoutineCount() const { return _routines.size(); }
 
  private:
@@ -114,6 +115,7 @@ class Scheduler {
   void Withdraw(const Wait& wait);
   void Resume(std::uint32_t slot);
   void FreeSlot(std::uint32_t slot);
+  void Enlist(std::vector<std::uint32_t>& list, std::uint32_t slot);
   template <class Ready>
   void ResumeList(std::vector<std::uint32_t>& list, Ready ready);
   void QueueDestroy(detail::PromiseBase* root);
