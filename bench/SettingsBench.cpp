@@ -3,13 +3,13 @@
 // one change, and one load. Both should grow with the file's size, not its square. The file is
 // written to the system temp folder, so a save's time includes its flush to disk.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/settings/StoredSettings.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -19,23 +19,16 @@ using engine::StoredSettings;
 // A settings file of `keys` int entries, made once per size.
 class SettingsFile {
  public:
-  explicit SettingsFile(int keys)
-      : _folder(fs::temp_directory_path() / ("tethline-bench-settings-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(keys))) {
-    fs::create_directories(_folder);
+  explicit SettingsFile(int keys) : _folder("bench-settings-" + std::to_string(keys)) {
     engine::LogCapture quiet;
     StoredSettings settings(File());
     for (int i = 0; i < keys; ++i) settings.SetInt("key" + std::to_string(i), i);
     settings.Save();
   }
-  ~SettingsFile() {
-    std::error_code ignored;
-    fs::remove_all(_folder, ignored);
-  }
   fs::path File() const { return _folder / "prefs.json"; }
 
  private:
-  fs::path _folder;
+  engine::TempFolder _folder;
 };
 
 void BM_SettingsSaveAfterOneChange(benchmark::State& state) {

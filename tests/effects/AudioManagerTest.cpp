@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "support/TempFolder.h"
 
 namespace tethline {
 namespace {
@@ -234,9 +234,8 @@ TEST_F(AudioManagerTest, AMissingPieceStopsTheStartUpWhereItIsMetAndNothingIsApp
 }
 
 TEST(AudioManagerOnDiskTest, SoundOnStoresAndWritesTheSwitchAndSwitchSoundMovesTheMixerWithIt) {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tethline-audio-" + std::to_string(stamp));
-  std::filesystem::create_directories(folder);
+  const engine::TempFolder temp;
+  const std::filesystem::path& folder = temp.Path();
   {
     engine::Engine onDisk(engine::Engine::Options{folder / "prefs.json", 0});
     auto diskMixer = TestMixer();
@@ -265,7 +264,6 @@ TEST(AudioManagerOnDiskTest, SoundOnStoresAndWritesTheSwitchAndSwitchSoundMovesT
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(volume(), AssetMasterVolume);
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "save/DataManager.h"
 #include "scenes/GameEffects.h"
 #include "support/HubScene.h"
+#include "support/TempFolder.h"
 
 namespace tethline {
 namespace {
@@ -46,13 +46,7 @@ class SoundWorld {
 
 class SoundSwitchTest : public ::testing::Test {
  protected:
-  SoundSwitchTest() {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    _folder = std::filesystem::temp_directory_path() / ("tethline-sound-" + std::to_string(stamp));
-    std::filesystem::create_directories(_folder);
-    options.settingsFile = _folder / "prefs.json";
-  }
-  ~SoundSwitchTest() override { std::filesystem::remove_all(_folder); }
+  SoundSwitchTest() { options.settingsFile = _folder / "prefs.json"; }
 
   // Every view of the switch says `on`: what the switch shows, the live record, the mixer, and
   // the file as a restart would read it.
@@ -70,7 +64,7 @@ class SoundSwitchTest : public ::testing::Test {
   HubOptions options;
 
  private:
-  std::filesystem::path _folder;
+  engine::TempFolder _folder;
 };
 
 TEST_F(SoundSwitchTest, PressesAndRestartsNeverSetTheSwitchAndTheAudioApart) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "support/HubScene.h"
+#include "support/TempFolder.h"
 
 namespace tethline {
 namespace {
@@ -119,8 +120,8 @@ TEST(DataManagerTest, EveryChangeIsSavedAtOnce) {
 }
 
 TEST(DataManagerTest, TheRecordReachesTheSettingsFileAndSurvivesARestart) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("tethline-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const engine::TempFolder folder;
+  const auto dir = folder / "data";  // made by the first save
   HubOptions options;
   options.settingsFile = dir / "prefs.json";
   {
@@ -141,7 +142,6 @@ TEST(DataManagerTest, TheRecordReachesTheSettingsFileAndSurvivesARestart) {
     EXPECT_TRUE(again.dataManager->GameData().isSoundOn);
     EXPECT_EQ(again.levelManager->CurrentLevelNo(), 1);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "save/DataManager.h"
 #include "support/HubScene.h"
+#include "support/TempFolder.h"
 
 namespace tethline {
 namespace {
@@ -76,20 +77,16 @@ int Rounds() {
 class KillTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("tethline-kill-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     void* shared = ::mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     progress = new (shared) Progress();
   }
   void TearDown() override {
     if (progress != nullptr) ::munmap(progress, sizeof(Progress));
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
-  fs::path folder;
+  engine::TempFolder _folder;
+  const fs::path& folder = _folder.Path();
   Progress* progress = nullptr;
 };
 

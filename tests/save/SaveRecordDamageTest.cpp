@@ -15,6 +15,7 @@
 #include "support/FileBytes.h"
 #include "support/FileFaults.h"
 #include "support/HubScene.h"
+#include "support/TempFolder.h"
 #include "ui/StartUI.h"
 
 namespace tethline {
@@ -38,19 +39,10 @@ GameData StoredRecord(engine::StoredSettings& stored) {
 // A data folder of the test's own, with prefs.json in it.
 class SaveRecordDamageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder = fs::temp_directory_path() / ("tethline-record-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    options.settingsFile = folder / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  SaveRecordDamageTest() { options.settingsFile = folder / "prefs.json"; }
 
-  fs::path folder;
+  engine::TempFolder _folder;
+  const fs::path& folder = _folder.Path();
   HubOptions options;
 };
 

@@ -4,7 +4,6 @@
 // catalogue comes from a temporary assets folder of 30 small boards; analytics and haptics go to
 // recorders.
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +32,7 @@
 #include "platform/services/Haptics.h"
 #include "save/DataManager.h"
 #include "save/EconomyManager.h"
+#include "support/TempFolder.h"
 #include "tutorial/TutorialManager.h"
 #include "ui/EndUI.h"
 #include "ui/InGameUI.h"
@@ -46,20 +46,15 @@ namespace tethline::testing {
 class FixtureAssets {
  public:
   FixtureAssets() : _previousRoot(engine::Resources::Root()) {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    _root = std::filesystem::temp_directory_path() / ("tethline-assets-" + std::to_string(stamp));
-    std::filesystem::create_directories(_root / "Levels");
-    engine::Resources::SetRoot(_root);
+    std::filesystem::create_directories(_folder / "Levels");
+    engine::Resources::SetRoot(_folder.Path());
   }
-  ~FixtureAssets() {
-    engine::Resources::SetRoot(_previousRoot);
-    std::filesystem::remove_all(_root);
-  }
+  ~FixtureAssets() { engine::Resources::SetRoot(_previousRoot); }
   FixtureAssets(const FixtureAssets&) = delete;
   FixtureAssets& operator=(const FixtureAssets&) = delete;
 
   void WriteLevel(std::string_view name, std::string_view text) const {
-    std::ofstream(_root / "Levels" / (std::string(name) + ".json")) << text;
+    std::ofstream(_folder / "Levels" / (std::string(name) + ".json")) << text;
   }
   // Every catalogue file as an empty board; the level at catalogue index i gets levelTime(i).
   void WriteCatalogue(const std::function<float(int)>& levelTime = [](int) { return 0.0f; }) const {
@@ -68,10 +63,10 @@ class FixtureAssets {
                  "{\"levelTime\":" + std::to_string(levelTime(static_cast<int>(i))) + ",\"levelObjects\":[]}");
     }
   }
-  const std::filesystem::path& Root() const { return _root; }
+  const std::filesystem::path& Root() const { return _folder.Path(); }
 
  private:
-  std::filesystem::path _root;
+  engine::TempFolder _folder;
   std::filesystem::path _previousRoot;
 };
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -161,9 +161,7 @@ TEST(AudioWavTest, ABrokenFileIsRefusedWithItsReason) {
 }
 
 TEST(AudioWavTest, AWrittenClipReadsBackFromItsFile) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("tethline-wav-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(folder);
+  const TempFolder folder;
   std::vector<float> samples;
   for (int i = 0; i < 101; ++i) samples.push_back(static_cast<float>(i % 21 - 10) / 10.0f);
   std::string error;
@@ -188,7 +186,6 @@ TEST(AudioWavTest, AWrittenClipReadsBackFromItsFile) {
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "noise.wav' is not loaded: not a WAV file"));
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "missing.wav' is not loaded: it cannot be opened"));
   EXPECT_FALSE(WavFile::Write(*clip, folder / "no-such-folder" / "x.wav", error));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -183,21 +182,12 @@ TEST(EngineTest, SceneLoadsReplaceTheOldSceneAtTheEndOfTheFrame) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "build index 7"));
 }
 
+// The settings file in a data folder the engine has yet to make.
 class EngineSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    _dir = std::filesystem::temp_directory_path() / ("tethline-engine-" + std::to_string(stamp));
-    _file = _dir / "prefs.json";
-  }
-  void TearDown() override { std::filesystem::remove_all(_dir); }
-  std::string FileText() const {
-    std::ifstream in(_file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path _dir, _file;
+  std::string FileText() const { return ReadBytes(_file); }
+  TempFolder _temp;
+  std::filesystem::path _file = _temp / "data" / "prefs.json";
 };
 
 TEST_F(EngineSettingsTest, ChangesReachTheFileAtTheEndOfTheFrameTheyWereMadeIn) {

@@ -1,7 +1,6 @@
 #include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -20,10 +20,6 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     _previousRoot = Resources::Root();
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::temp_directory_path() /
-           ("tethline-resources-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(root);
     fs::create_directories(root / "Levels" / "5.json");  // a folder where a file is expected
     fs::create_directories(root / "Notes");
     Write("Levels/1.json", R"({"a":1})");
@@ -35,14 +31,11 @@ class ResourcesTest : public ::testing::Test {
     Write("Notes/readme.md", "");
     Resources::SetRoot(root);
   }
-  void TearDown() override {
-    Resources::SetRoot(_previousRoot);
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+  void TearDown() override { Resources::SetRoot(_previousRoot); }
   void Write(const char* relative, const char* text) { std::ofstream(root / relative) << text; }
 
-  fs::path root;
+  TempFolder _folder;
+  const fs::path& root = _folder.Path();
 
  private:
   fs::path _previousRoot;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -10,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -28,8 +28,8 @@ TEST(ServicesTest, HapticsReachTheBackEndOnlyWhileOn) {
 }
 
 TEST(ServicesTest, AnalyticsFileGetsOneJsonLinePerReport) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("tethline-analytics-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const TempFolder folder;
+  const auto dir = folder / "data";  // made by the first report
   auto sink = std::make_shared<JsonLinesAnalytics>(dir / "analytics.jsonl");
   auto previous = Analytics::SetSink(sink);
   Analytics::LevelStarted(1);
@@ -45,20 +45,18 @@ TEST(ServicesTest, AnalyticsFileGetsOneJsonLinePerReport) {
   for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, form)) << line;
   EXPECT_NE(lines[1].find("\"event\":\"level_completed\",\"level\":1"), std::string::npos);
   EXPECT_NE(lines[2].find("\"event\":\"level_failed\",\"level\":2"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ServicesTest, AnUnwritableAnalyticsFileWarnsOnceAndDropsReports) {
   LogCapture capture;
   // A path under a regular file cannot be created, for root too.
-  const auto blocker = std::filesystem::temp_directory_path() /
-                       ("tethline-blocker-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const TempFolder folder;
+  const auto blocker = folder / "blocker";
   std::ofstream(blocker) << "x";
   JsonLinesAnalytics sink(blocker / "analytics.jsonl");
   sink.Report(AnalyticsEvent::LevelStarted, 1);
   sink.Report(AnalyticsEvent::LevelStarted, 2);
   EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
-  std::filesystem::remove(blocker);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/settings/StoredSettings.h"
 #include "support/FileBytes.h"
 #include "support/FileFaults.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -34,24 +35,10 @@ std::string OnlyWarning(const LogCapture& capture) {
 
 class StoredSettingsDamageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _folder = fs::temp_directory_path() /
-              ("tethline-damage-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder);
-    file = _folder / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(_folder, ignored);
-  }
-  const fs::path& Folder() const { return _folder; }
+  const fs::path& Folder() const { return _folder.Path(); }
 
-  fs::path file;
-
- private:
-  fs::path _folder;
+  TempFolder _folder;
+  fs::path file = _folder / "prefs.json";
 };
 
 TEST_F(StoredSettingsDamageTest, ADamagedFileKeepsEveryEntryThatReads) {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.h"
 #include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -23,25 +24,10 @@ namespace fs = std::filesystem;
 // A fresh folder per test under the system temp folder, with prefs.json as the settings file.
 class StoredSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    _folder = fs::temp_directory_path() /
-              ("tethline-settings-" + std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(_folder);
-    fs::create_directories(_folder);
-    file = _folder / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(_folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(_folder, ignored);
-  }
-  const fs::path& Folder() const { return _folder; }
+  const fs::path& Folder() const { return _folder.Path(); }
 
-  fs::path file;
-
- private:
-  fs::path _folder;
+  TempFolder _folder;
+  fs::path file = _folder / "prefs.json";
 };
 
 TEST_F(StoredSettingsTest, EveryKindRoundTripsThroughTheFile) {
