@@ -3,13 +3,10 @@
 // tutorials on, as a first-time player meets the level. A referee watches every frame: the level
 // is won at the last drop and not before, every drop puts its pin in a hole, no connected rope is
 // knocked out unless the solution says so ("knockouts"), a timed level is won in at most half its
-// time, and the save record's level number and money move on.
-//
-// SolutionsMemory.DISABLED_AllThirtyInOneRun plays all 30 in one process and prints the peak
-// resident memory: app_tests --gtest_also_run_disabled_tests --gtest_filter='SolutionsMemory.*'
+// time, and the save record's level number and money move on. The peak memory of all 30 played
+// in one process is a benchmark (bench/SolutionsBench.cpp).
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -352,24 +349,6 @@ std::string LevelName(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SolutionsTest, ::testing::Range(0, 30), LevelName);
-
-// All 30 solutions one after another in one process, for the peak memory of a headless run
-// without rendering. Disabled: the figure belongs to a measurement, not to the suite.
-TEST(SolutionsMemory, DISABLED_AllThirtyInOneRun) {
-  TempFolder folder;
-  int won = 0;
-  for (int index = 0; index < 30; ++index) {
-    const Solution solution = ReadSolution(tethline::Levels::CatalogueNames[static_cast<std::size_t>(index)]);
-    const std::filesystem::path data = folder.Path() / ("data" + std::to_string(index));
-    StoreSaveRecord(data, index);
-    const Playthrough run = Play(solution, data);
-    won += run.exitCode == 0 && run.referee->won ? 1 : 0;
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("peak resident memory after the 30 solutions: %.1f MB (%d won)\n", usage.ru_maxrss / 1024.0, won);
-  EXPECT_EQ(won, 30);
-}
 
 }  // namespace
 }  // namespace engine
