@@ -148,34 +148,36 @@ struct Ends {
   p.y = Select(over, ay + dy * f, p.y);
   p.z = Select(over, az + dz * f, p.z);
 }
+// Which tethers a rope has: from its start, from its end, from both (none: neither end attached,
+// or tethers off). The passes are built for each, so a rope pays only for its own.
+enum Tethers { NoTethers = 0, FromStart = 1, FromEnd = 2, FromBoth = 3 };
+
+template <int T>
 [[gnu::always_inline]] inline void TetherRow(Row& p, const RopeSlots& s, int i, const Ends& e) {
-  const Float8 sx = e.ax, sy = e.ay, sz = e.az;
-  const Float8 ex = e.bx, ey = e.by, ez = e.bz;
-  Float8 dx{}, dy{}, dz{}, d2{}, fromStart{};
-  Float8 fx{}, fy{}, fz{}, f2{}, fromEnd{};
-  Int8 overStart{}, overEnd{};
-  if (e.start) {
-    fromStart = Load(s.startReach + i);
-    dx = p.x - sx, dy = p.y - sy, dz = p.z - sz;
-    d2 = dx * dx + dy * dy + dz * dz;
-    overStart = d2 > fromStart * fromStart;
-  }
-  if (e.end) {
-    fromEnd = Load(s.endReach + i);
-    fx = p.x - ex, fy = p.y - ey, fz = p.z - ez;
-    f2 = fx * fx + fy * fy + fz * fz;
-    overEnd = f2 > fromEnd * fromEnd;
-  }
-  if (!Any(overStart | overEnd)) return;
-  if (e.start && Any(overStart)) {
-    Tether(p, sx, sy, sz, fromStart, overStart, dx, dy, dz, d2);
-    if (e.end) {
-      fx = p.x - ex, fy = p.y - ey, fz = p.z - ez;
+  if constexpr (T == FromStart || T == FromEnd) {
+    const Float8 ax = T == FromStart ? e.ax : e.bx, ay = T == FromStart ? e.ay : e.by, az = T == FromStart ? e.az : e.bz;
+    const Float8 reach = Load((T == FromStart ? s.startReach : s.endReach) + i);
+    const Float8 dx = p.x - ax, dy = p.y - ay, dz = p.z - az;
+    const Float8 d2 = dx * dx + dy * dy + dz * dz;
+    const Int8 over = d2 > reach * reach;
+    if (Any(over)) Tether(p, ax, ay, az, reach, over, dx, dy, dz, d2);
+  } else if constexpr (T == FromBoth) {
+    const Float8 fromStart = Load(s.startReach + i), fromEnd = Load(s.endReach + i);
+    const Float8 dx = p.x - e.ax, dy = p.y - e.ay, dz = p.z - e.az;
+    const Float8 d2 = dx * dx + dy * dy + dz * dz;
+    const Int8 overStart = d2 > fromStart * fromStart;
+    Float8 fx = p.x - e.bx, fy = p.y - e.by, fz = p.z - e.bz;
+    Float8 f2 = fx * fx + fy * fy + fz * fz;
+    Int8 overEnd = f2 > fromEnd * fromEnd;
+    if (!Any(overStart | overEnd)) return;
+    if (Any(overStart)) {
+      Tether(p, e.ax, e.ay, e.az, fromStart, overStart, dx, dy, dz, d2);
+      fx = p.x - e.bx, fy = p.y - e.by, fz = p.z - e.bz;
       f2 = fx * fx + fy * fy + fz * fz;
       overEnd = f2 > fromEnd * fromEnd;
     }
+    if (Any(overEnd)) Tether(p, e.bx, e.by, e.bz, fromEnd, overEnd, fx, fy, fz, f2);
   }
-  if (e.end && Any(overEnd)) Tether(p, ex, ey, ez, fromEnd, overEnd, fx, fy, fz, f2);
 }
 
 // Gravity and damping on the free particles (inverse mass above 0), then the move.
@@ -260,11 +262,11 @@ struct Ends {
 
 // A row whose segments are all done: its tethers, then its end of the sub-step, or back to
 // memory when colliders are to come between.
-template <bool Finish>
+template <bool Finish, int T>
 [[gnu::always_inline]] inline void CompleteRow(const RopeSlots& s, int row, Row c, const Motion& m, const Ends& now,
                                                bool predict) {
   const int i = row * Width;
-  if (now.tethers) TetherRow(c, s, i, now);
+  TetherRow<T>(c, s, i, now);
   if constexpr (Finish) {
     FinishRow(s, row, c, m, predict);
   } else {
@@ -276,7 +278,7 @@ template <bool Finish>
 // then the odd pairs t - 1, t, after which both rows have all their segments and are completed
 // on the spot; the last and the first row complete after the joins between them. The rows of a
 // sweep are independent of one another, so the processor overlaps them.
-template <bool Finish>
+template <bool Finish, int T>
 [[gnu::always_inline]] inline void Sweep(const RopeSlots& s, int rows, const Motion& m, const Ends& now, bool predict) {
   for (int t = 0; t < rows; t += 2) {
     Row a = LoadRow(s, t * Width);
@@ -289,14 +291,14 @@ template <bool Finish>
     Row a = LoadRow(s, (t - 1) * Width);
     Row b = LoadRow(s, t * Width);
     SolveSegments(a, b, s, (t - 1) * Width);
-    CompleteRow<Finish>(s, t - 1, a, m, now, predict);
-    CompleteRow<Finish>(s, t, b, m, now, predict);
+    CompleteRow<Finish, T>(s, t - 1, a, m, now, predict);
+    CompleteRow<Finish, T>(s, t, b, m, now, predict);
   }
   Row last = LoadRow(s, (rows - 1) * Width);
   Row first = LoadRow(s, 0);
   SolveJoins(last, first, s, (rows - 1) * Width);
-  CompleteRow<Finish>(s, rows - 1, last, m, now, predict);
-  CompleteRow<Finish>(s, 0, first, m, now, predict);
+  CompleteRow<Finish, T>(s, rows - 1, last, m, now, predict);
+  CompleteRow<Finish, T>(s, 0, first, m, now, predict);
 }
 
 // The distance from a collider's surface (negative inside), eight lanes at once, and the
@@ -432,12 +434,15 @@ void MeasureSurface(const RopeSlots& s, const int* at, int count, const Collider
 }
 
 // Where the attached ends are at sub-step k of `steps`: along their targets' paths over the step.
-inline void EndsAt(const RopeStepJob& job, int k, Ends& e) {
+inline void EndsOf(const RopeStepJob& job, Ends& e) {
   e.start = job.startAttached;
   e.end = job.endAttached;
   e.tethers = job.tethers && (e.start || e.end);
   e.startRow = job.startSlot / Width;
   e.startLane = job.startSlot % Width;
+}
+
+inline void EndsAt(const RopeStepJob& job, int k, Ends& e) {
   const float t = static_cast<float>(k) / static_cast<float>(job.steps);
   if (e.start) e.a = Vector3::LerpUnclamped(job.startFrom, job.startTo, t);
   if (e.end) e.b = Vector3::LerpUnclamped(job.endFrom, job.endTo, t);
@@ -449,6 +454,26 @@ inline void EndsAt(const RopeStepJob& job, int k, Ends& e) {
   e.bz = Splat(e.b.z);
 }
 
+// Every sub-step of the step, the first prediction done.
+template <int T>
+void SubSteps(const RopeStepJob& job, const RopeSlots& s, const Motion& m, Ends* now, Ends* next) {
+  const int rows = job.rows;
+  for (int k = 1; k <= job.steps; ++k) {
+    const bool last = k == job.steps;
+    if (job.nearCount == 0) {
+      Sweep<true, T>(s, rows, m, *now, !last);
+    } else {
+      Sweep<false, T>(s, rows, m, *now, !last);
+      PushOut(job, s);
+      for (int row = 0; row < rows; ++row) FinishRow(s, row, LoadRow(s, row * Width), m, !last);
+    }
+    if (last) break;
+    EndsAt(job, k + 1, *next);
+    PlaceEnds(s, *next);
+    std::swap(now, next);
+  }
+}
+
 void StepRope(const RopeStepJob& job) {
   const RopeSlots s = job.slots;  // a copy the stores cannot touch, so its pointers stay in registers
   const int rows = job.rows;
@@ -458,6 +483,8 @@ void StepRope(const RopeStepJob& job) {
 
   // The first sub-step's prediction, from the stored velocities.
   Ends ends[2];
+  EndsOf(job, ends[0]);
+  EndsOf(job, ends[1]);
   Ends* now = &ends[0];
   Ends* next = &ends[1];
   EndsAt(job, 1, *now);
@@ -471,19 +498,12 @@ void StepRope(const RopeStepJob& job) {
     StoreRow(s, i, c);
   }
   PlaceEnds(s, *now);
-  for (int k = 1; k <= job.steps; ++k) {
-    const bool last = k == job.steps;
-    if (job.nearCount == 0) {
-      Sweep<true>(s, rows, m, *now, !last);
-    } else {
-      Sweep<false>(s, rows, m, *now, !last);
-      PushOut(job, s);
-      for (int row = 0; row < rows; ++row) FinishRow(s, row, LoadRow(s, row * Width), m, !last);
-    }
-    if (last) break;
-    EndsAt(job, k + 1, *next);
-    PlaceEnds(s, *next);
-    std::swap(now, next);
+  const int tethers = !now->tethers ? NoTethers : (now->start ? FromStart : 0) | (now->end ? FromEnd : 0);
+  switch (tethers) {
+    case FromStart: SubSteps<FromStart>(job, s, m, now, next); break;
+    case FromEnd: SubSteps<FromEnd>(job, s, m, now, next); break;
+    case FromBoth: SubSteps<FromBoth>(job, s, m, now, next); break;
+    default: SubSteps<NoTethers>(job, s, m, now, next); break;
   }
 }
 

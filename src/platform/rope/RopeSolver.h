@@ -160,6 +160,7 @@ class RopeSolver final : public Component {
   void LayOut(Block& block);
   void RebuildBlock(const Block& block);
   void RefreshReaches(const Block& block);
+  void RefreshStartReaches(const Block& block);
   void UpdateCursor(const Block& block);
   void RebuildTables();
   void WriteTables(const Block& block);

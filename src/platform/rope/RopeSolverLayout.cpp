@@ -290,7 +290,9 @@ void RopeSolver::UpdateCursor(const Block& block) {
     _p.rest[i] = block.cursorRest;
     _p.shortest[i] = Mathf::Min(CursorShortest * block.spacing, block.cursorRest);
   }
-  RefreshReaches(block);
+  const auto i = static_cast<std::size_t>(Slot(block, start));
+  if (_p.w[i] != 0.0f) _p.endReach[i] = block.RestLength();
+  RefreshStartReaches(block);
 }
 
 // The rest length along the rope from each free particle to the end (its chain position in
@@ -302,14 +304,20 @@ void RopeSolver::RefreshReaches(const Block& block) {
   for (int j = 0; j < slots; ++j) {
     const auto i = static_cast<std::size_t>(block.base + j);
     const int c = j % Width * block.rows + j / Width;
-    if (c > start || _p.w[i] == 0.0f) {
-      _p.startReach[i] = _p.endReach[i] = Mathf::Infinity;
-      continue;
-    }
-    const float along = c < start ? static_cast<float>(c) * block.spacing : total;
-    const float limit = total - along;
-    _p.endReach[i] = along;
-    _p.startReach[i] = limit >= 0.0f ? limit : Mathf::Infinity;
+    const bool held = c <= start && _p.w[i] != 0.0f;
+    _p.endReach[i] = !held ? Mathf::Infinity : c < start ? static_cast<float>(c) * block.spacing : total;
+  }
+  RefreshStartReaches(block);
+}
+
+void RopeSolver::RefreshStartReaches(const Block& block) {
+  const float total = block.RestLength();
+  const auto base = static_cast<std::size_t>(block.base);
+  const float* toEnd = _p.endReach + base;
+  float* toStart = _p.startReach + base;
+  for (int j = 0; j < block.rows * Width; ++j) {
+    const float limit = total - toEnd[j];  // -infinity where no tether holds
+    toStart[j] = limit >= 0.0f ? limit : Mathf::Infinity;
   }
 }
 
@@ -405,12 +413,21 @@ void RopeSolver::Publish() {
   for (const Block& block : _blocks) Publish(block);
 }
 
+// Lane by lane: a lane's rows are consecutive chain positions, so consecutive entries backwards.
 void RopeSolver::Publish(const Block& block) {
-  Vector4* out = _positions.data() + block.offset;
-  rope::PublicOrder order(block.rows, block.count);
-  for (int k = 0; k < block.count; ++k, order.Next()) {
-    const auto i = static_cast<std::size_t>(block.base + order.Slot());
-    out[k] = {_p.x[i], _p.y[i], _p.z[i], 1.0f};
+  const auto base = static_cast<std::size_t>(block.base);
+  const float* x = _p.x + base;
+  const float* y = _p.y + base;
+  const float* z = _p.z + base;
+  Vector4* last = _positions.data() + block.offset + block.count - 1;  // chain position 0, the end
+  for (int lane = 0; lane < Width && lane * block.rows < block.count; ++lane) {
+    const int first = lane * block.rows;
+    const int rows = Mathf::Min(block.rows, block.count - first);
+    Vector4* out = last - first;
+    for (int row = 0; row < rows; ++row) {
+      const int i = row * Width + lane;
+      out[-row] = {x[i], y[i], z[i], 1.0f};
+    }
   }
 }
 
