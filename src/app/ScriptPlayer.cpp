@@ -235,18 +235,7 @@ bool ScriptPlayer::Run(const Step& step, App& app, std::string& error) {
     case Kind::Tap: {
       const std::string_view path = tethline::ButtonPath(step.text);
       Scene* scene = Scene::Active();
-      GameObject* object = nullptr;
-      if (scene != nullptr) {
-        const std::size_t slash = path.find('/');
-        object = scene->Find(path.substr(0, slash));
-        std::string_view rest = path.substr(slash + 1);
-        while (object != nullptr && !rest.empty()) {
-          const std::size_t next = rest.find('/');
-          Transform* child = object->GetTransform().Find(rest.substr(0, next));
-          object = child ? &child->GetGameObject() : nullptr;
-          rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
-        }
-      }
+      GameObject* object = scene != nullptr ? scene->FindByPath(path) : nullptr;
       auto* button = object ? object->GetComponent<Button>() : nullptr;
       if (button == nullptr) {
         error = "there is no \"" + step.text + "\" button in this scene";

@@ -15,19 +15,12 @@
 
 namespace tethline::testing {
 
-// The object at a path of names, the first an active root object of the active scene:
-// "Canvas/StartUI/StartButton". Inactive objects below the root are found too. Throws
-// std::runtime_error naming the path when something on it is missing.
+// The object at a path of names in the active scene (Scene::FindByPath):
+// "Canvas/StartUI/StartButton". Throws std::runtime_error naming the path when something on it
+// is missing.
 inline engine::GameObject& UiObject(std::string_view path) {
-  const std::size_t slash = path.find('/');
-  engine::GameObject* object = engine::Scene::Active()->Find(path.substr(0, slash));
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  while (object != nullptr && !rest.empty()) {
-    const std::size_t next = rest.find('/');
-    engine::Transform* child = object->GetTransform().Find(rest.substr(0, next));
-    object = child != nullptr ? &child->GetGameObject() : nullptr;
-    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
-  }
+  engine::Scene* scene = engine::Scene::Active();
+  engine::GameObject* object = scene != nullptr ? scene->FindByPath(path) : nullptr;
   if (object == nullptr) throw std::runtime_error("No interface object at " + std::string(path));
   return *object;
 }

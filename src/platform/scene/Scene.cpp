@@ -320,6 +320,18 @@ GameObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
+GameObject* Scene::FindByPath(std::string_view path) const {
+  std::size_t slash = path.find('/');
+  GameObject* object = Find(path.substr(0, slash));
+  while (object != nullptr && slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+    slash = path.find('/');
+    Transform* child = object->GetTransform().Find(path.substr(0, slash));
+    object = child != nullptr ? &child->GetGameObject() : nullptr;
+  }
+  return object;
+}
+
 GameObject& Instantiate(const Template& source, Transform* parent, bool worldPositionStays) {
   Scene& scene = parent ? parent->GetGameObject().GetScene() : ActiveOrThrow();
   return scene.Instantiate(source, parent, worldPositionStays);

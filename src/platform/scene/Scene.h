@@ -70,6 +70,10 @@ class Scene {
     }
   }
   GameObject* Find(std::string_view name) const;  // first active object with that name
+  // The object at a path of names, "Canvas/StartUI/StartButton": the first name as Find finds
+  // it, each further name a direct child (active or not) of the object before. A path without
+  // '/' is Find(path). Null when a name on the way is missing.
+  GameObject* FindByPath(std::string_view path) const;
 
   int ObjectCount() const { return _liveObjects; }
 
