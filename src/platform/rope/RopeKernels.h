@@ -28,23 +28,6 @@ namespace engine::rope {
 // Lanes of a row: a rope is cut into this many pieces, solved side by side.
 constexpr int Width = 8;
 
-// A rope's slots (from its first) in public order, start first, one particle at a time with no
-// division on the way.
-class PublicOrder {
- public:
-  PublicOrder(int rows, int count) : _rows(rows), _row((count - 1) % rows), _lane((count - 1) / rows) {}
-  int Slot() const { return _row * Width + _lane; }
-  void Next() {
-    if (--_row < 0) {
-      _row = _rows - 1;
-      --_lane;
-    }
-  }
-
- private:
-  int _rows, _row, _lane;
-};
-
 // One rope's arrays, from its first slot on (RopeSolver::Particles).
 struct RopeSlots {
   float* x;
