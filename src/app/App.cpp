@@ -102,6 +102,8 @@ int App::Main(int argc, const char* const* argv, Game game) {
   app.SetScriptLoader(std::move(game.scripts));
   app.SetViewSetup(std::move(game.view));
   app.SetEditorLoader(std::move(game.editor));
+  app.SetButtons(std::move(game.buttons));
+  app.SetRumble(std::move(game.rumble));
   return app.Run(game.scenes);
 }
 
@@ -141,7 +143,7 @@ int App::Run(const SceneSetup& setup) {
       return 2;
     }
     std::string reason;
-    _script = _scriptLoader(*_options.script, reason);
+    _script = _scriptLoader(*_options.script, _buttons, reason);
     if (!_script) {
       Log::Error("--script " + _options.script->string() + ": " + (reason.empty() ? "cannot be played" : reason));
       return 1;
@@ -262,7 +264,7 @@ void App::RunWindow() {
   // Sound and rumble only for a player at the window: headless runs stay silent and still.
   AudioDevice audio;
   audio.Open();
-  auto pad = std::make_shared<GamepadHaptics>();
+  auto pad = std::make_shared<GamepadHaptics>(_rumble);
   struct RestoreHaptics {
     std::shared_ptr<HapticBackend> previous;
     ~RestoreHaptics() { Haptics::SetBackend(previous); }

@@ -8,9 +8,12 @@
 //   Main(argc, argv, game)    the whole program: --help, bad options (exit 2), then Run with
 //                             the game's parts (Game below)
 //   App(options), Run(setup)  setup(engine) registers and loads the game's scenes
-//   SetScriptLoader(loader)   how --script FILE is played: loader(file, error) returns what to
-//                             call before every frame, or nothing and a reason (exit 1). Without
-//                             a loader, --script is refused
+//   SetScriptLoader(loader)   how --script FILE is played: loader(file, buttons, error) returns
+//                             what to call before every frame, or nothing and a reason (exit 1).
+//                             Without a loader, --script is refused
+//   SetButtons(table)         the buttons a script may tap by name, handed to the loader
+//   SetRumble(patterns)       how each haptic pattern feels on a game controller at the window
+//                             (none: a log line alone)
 //   SetEditorLoader(loader)   how --editor FILE opens: loader(file, error) returns the scene setup
 //                             that runs instead of Run's, or nothing and a reason: one error line
 //                             naming the file, exit 1, and no window, data folder or frame. Without
@@ -42,6 +45,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/services/Haptics.h"
 
 namespace engine {
 
@@ -51,9 +55,18 @@ class GlContext;
 
 class App {
  public:
+  // A button a script may tap by its name, and the path of its object in the scene, as
+  // Scene::FindByPath reads it ("Canvas/StartUI/StartButton").
+  struct ScriptButton {
+    std::string name;
+    std::string path;
+  };
+  using ButtonTable = std::vector<ScriptButton>;
+
   using SceneSetup = std::function<void(Engine& engine)>;
   using FrameCallback = std::function<void(App& app)>;
-  using ScriptLoader = std::function<FrameCallback(const std::filesystem::path& file, std::string& error)>;
+  using ScriptLoader =
+      std::function<FrameCallback(const std::filesystem::path& file, const ButtonTable& buttons, std::string& error)>;
   using ViewSetup = std::function<void(GameView& view)>;
   using EditorLoader = std::function<SceneSetup(const std::filesystem::path& file, std::string& error)>;
 
@@ -63,6 +76,8 @@ class App {
     ScriptLoader scripts;  // none: --script is refused
     ViewSetup view;        // none: the drawing's defaults
     EditorLoader editor;   // none: --editor is refused
+    ButtonTable buttons;   // what scripts may tap
+    RumblePatterns rumble;  // none: haptics are log lines alone
   };
 
   explicit App(CommandLine options);
@@ -76,6 +91,8 @@ class App {
   void SetScriptLoader(ScriptLoader loader) { _scriptLoader = std::move(loader); }
   void SetViewSetup(ViewSetup setup) { _viewSetup = std::move(setup); }
   void SetEditorLoader(EditorLoader loader) { _editorLoader = std::move(loader); }
+  void SetButtons(ButtonTable buttons) { _buttons = std::move(buttons); }
+  void SetRumble(RumblePatterns patterns) { _rumble = std::move(patterns); }
   void SetBeforeFrame(FrameCallback callback) { _beforeFrame = std::move(callback); }
   void RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
   void Fail(std::string_view message);
@@ -103,6 +120,8 @@ class App {
   std::filesystem::path _dataFolder;
   ScriptLoader _scriptLoader;
   EditorLoader _editorLoader;
+  ButtonTable _buttons;
+  RumblePatterns _rumble;
   ViewSetup _viewSetup;
   FrameCallback _beforeFrame;
   FrameCallback _script;

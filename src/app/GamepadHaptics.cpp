@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "effects/HapticRumble.h"
 #include "platform/core/Log.h"
 #include "platform/loop/Engine.h"
 
@@ -16,7 +16,7 @@ Uint16 Motor(float strength) { return static_cast<Uint16>(std::lround(std::clamp
 
 }  // namespace
 
-GamepadHaptics::GamepadHaptics() {
+GamepadHaptics::GamepadHaptics(RumblePatterns patterns) : _patterns(std::move(patterns)) {
   _subsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (_subsystem) FindPad();
 }
@@ -42,9 +42,9 @@ void GamepadHaptics::Play(HapticPattern pattern) {
   const bool pad = _subsystem && FindPad();
   Log::Info(std::string("Haptic ") + HapticPatternName(pattern) + (pad ? " (rumble)" : ""));
   _due.clear();
-  if (!pad) return;
+  if (!pad || !_patterns) return;
   Uint64 at = SDL_GetTicks64();
-  for (const tethline::RumblePulse& p : tethline::HapticRumble::Pulses(pattern)) {
+  for (const RumblePulse& p : _patterns(pattern)) {
     _due.push_back({at, p.lowMotor, p.highMotor, p.milliseconds});
     at += static_cast<Uint64>(p.milliseconds + p.pauseAfter);
   }

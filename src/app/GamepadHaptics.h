@@ -1,9 +1,10 @@
 #pragma once
 // The desktop haptics back end: every pattern writes one log line, and when a game controller is
-// present it is also played as rumble (the pulses of effects/HapticRumble). The haptics service
-// reaches it only while the global switch is on, so nothing is written or felt while it is off.
+// present it is also played as rumble, the pulses the game's patterns give (none: the log line
+// alone). The haptics service reaches it only while the global switch is on, so nothing is
+// written or felt while it is off.
 //
-//   auto pad = std::make_shared<GamepadHaptics>();
+//   auto pad = std::make_shared<GamepadHaptics>(patterns);
 //   auto previous = Haptics::SetBackend(pad);
 //   pad->AttachTo(engine);            // pumps the pulses at the end of every frame; or call Update()
 //   ...
@@ -26,7 +27,7 @@ class Engine;
 
 class GamepadHaptics final : public HapticBackend, public std::enable_shared_from_this<GamepadHaptics> {
  public:
-  GamepadHaptics();
+  explicit GamepadHaptics(RumblePatterns patterns);
   ~GamepadHaptics() override;
   GamepadHaptics(const GamepadHaptics&) = delete;
   GamepadHaptics& operator=(const GamepadHaptics&) = delete;
@@ -45,6 +46,7 @@ class GamepadHaptics final : public HapticBackend, public std::enable_shared_fro
 
   bool FindPad();
 
+  RumblePatterns _patterns;
   SDL_GameController* _pad = nullptr;
   std::vector<Due> _due;  // in time order
   bool _subsystem = false;

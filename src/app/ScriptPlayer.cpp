@@ -14,7 +14,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "scenes/GameInterface.h"
 
 namespace engine {
 namespace {
@@ -74,7 +73,14 @@ bool ReadPoint(const Json& in, ScriptPlayer::Point& out, std::string& error) {
   return false;
 }
 
-bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
+// "start, settings, ...": the names of the table, for messages.
+std::string ButtonNames(const App::ButtonTable& buttons) {
+  std::string names;
+  for (const App::ScriptButton& button : buttons) names += (names.empty() ? "" : ", ") + button.name;
+  return names.empty() ? "this program has none" : names;
+}
+
+bool ReadStep(const Json& in, const App::ButtonTable& buttons, ScriptPlayer::Step& step, std::string& error) {
   using Kind = ScriptPlayer::Step::Kind;
   if (!in.is_object()) {
     error = "a step must be an object";
@@ -93,11 +99,15 @@ bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
   }
   if (in.contains("tap")) {
     step.kind = Kind::Tap;
-    if (!in["tap"].is_string() || tethline::ButtonPath(in["tap"].get<std::string>()).empty()) {
-      error = "\"tap\" must name a button: " + std::string(tethline::ButtonNames());
+    const auto named = std::find_if(buttons.begin(), buttons.end(), [&](const App::ScriptButton& button) {
+      return in["tap"].is_string() && button.name == in["tap"].get<std::string>();
+    });
+    if (named == buttons.end()) {
+      error = "\"tap\" must name a button: " + ButtonNames(buttons);
       return false;
     }
-    step.text = in["tap"].get<std::string>();
+    step.text = named->name;
+    step.path = named->path;
   } else if (in.contains("down") || in.contains("move")) {
     step.kind = in.contains("down") ? Kind::Down : Kind::Move;
     ScriptPlayer::Point point;
@@ -141,7 +151,8 @@ bool ReadStep(const Json& in, ScriptPlayer::Step& step, std::string& error) {
 
 }  // namespace
 
-std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::string& error) {
+std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, const App::ButtonTable& buttons,
+                                                std::string& error) {
   Json document;
   std::string reason;
   if (!json::TryParse(text, document, &reason)) {
@@ -157,7 +168,7 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::stri
   for (std::size_t i = 0; i < steps.size(); ++i) {
     Step step{};
     std::string reason;
-    if (!ReadStep(steps[i], step, reason)) {
+    if (!ReadStep(steps[i], buttons, step, reason)) {
       error = "step " + std::to_string(i + 1) + ": " + reason;
       return std::nullopt;
     }
@@ -166,21 +177,22 @@ std::optional<ScriptPlayer> ScriptPlayer::Parse(std::string_view text, std::stri
   return player;
 }
 
-std::optional<ScriptPlayer> ScriptPlayer::Load(const std::filesystem::path& file, std::string& error) {
+std::optional<ScriptPlayer> ScriptPlayer::Load(const std::filesystem::path& file, const App::ButtonTable& buttons,
+                                               std::string& error) {
   std::string text;
   std::string reason;
   if (files::ReadRegularFile(file, MaxScriptBytes, text, reason) != files::Read::Ok) {
     error = "cannot read the script " + file.string() + ": " + reason;
     return std::nullopt;
   }
-  std::optional<ScriptPlayer> player = Parse(text, error);
+  std::optional<ScriptPlayer> player = Parse(text, buttons, error);
   if (!player) error = file.string() + ": " + error;
   return player;
 }
 
-std::function<std::function<void(App&)>(const std::filesystem::path&, std::string&)> ScriptPlayer::Loader() {
-  return [](const std::filesystem::path& file, std::string& error) -> std::function<void(App&)> {
-    std::optional<ScriptPlayer> player = Load(file, error);
+App::ScriptLoader ScriptPlayer::Loader() {
+  return [](const std::filesystem::path& file, const App::ButtonTable& buttons, std::string& error) -> App::FrameCallback {
+    std::optional<ScriptPlayer> player = Load(file, buttons, error);
     if (!player) return nullptr;
     auto shared = std::make_shared<ScriptPlayer>(std::move(*player));
     return [shared](App& app) { shared->BeforeFrame(app); };
@@ -233,9 +245,8 @@ bool ScriptPlayer::Run(const Step& step, App& app, std::string& error) {
   using Kind = Step::Kind;
   switch (step.kind) {
     case Kind::Tap: {
-      const std::string_view path = tethline::ButtonPath(step.text);
       Scene* scene = Scene::Active();
-      GameObject* object = scene != nullptr ? scene->FindByPath(path) : nullptr;
+      GameObject* object = scene != nullptr ? scene->FindByPath(step.path) : nullptr;
       auto* button = object ? object->GetComponent<Button>() : nullptr;
       if (button == nullptr) {
         error = "there is no \"" + step.text + "\" button in this scene";

@@ -2,7 +2,7 @@
 // Plays a script of player actions into the running game, for tests, demos and level proofs:
 //
 //   {"steps": [
-//     {"at": 0.5, "tap": "start"},                            a named button, pressed and let go
+//     {"at": 0.5, "tap": "start"},                            a button of the game's table, pressed and let go
 //     {"at": 1.0, "down": {"world": [0.0, 2.0]}},              the pointer goes down there
 //     {"at": 1.0, "move": {"world": [1.5, -2.0]}, "over": 0.8}, glides there, one position a frame
 //     {"at": 2.0, "up": {}},                                   the pointer comes up where it is
@@ -29,13 +29,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/App.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace engine {
-
-class App;
 
 class ScriptPlayer {
  public:
@@ -47,6 +46,7 @@ class ScriptPlayer {
     enum class Kind { Tap, Down, Move, Up, Key, Screenshot, Quit } kind;
     double at = 0;
     std::string text;  // the button of a tap, the key, the screenshot file
+    std::string path;  // a tap's button in the scene, from the button table
     std::optional<Point> point;
     float over = 0;  // a move's length, seconds
     KeyCode key = KeyCode::None;
@@ -57,12 +57,14 @@ class ScriptPlayer {
   static constexpr double MaxGlideSeconds = 86400;  // a move's "over"
   static constexpr std::size_t MaxScriptBytes = 4u << 20;
 
-  // Reads a script; nullopt with the reason (the step and what is wrong) in `error`.
-  static std::optional<ScriptPlayer> Parse(std::string_view text, std::string& error);
-  static std::optional<ScriptPlayer> Load(const std::filesystem::path& file, std::string& error);
+  // Reads a script whose taps name buttons of `buttons`; nullopt with the reason (the step and
+  // what is wrong) in `error`.
+  static std::optional<ScriptPlayer> Parse(std::string_view text, const App::ButtonTable& buttons, std::string& error);
+  static std::optional<ScriptPlayer> Load(const std::filesystem::path& file, const App::ButtonTable& buttons,
+                                          std::string& error);
 
   // How the program plays --script FILE: loads the script, and runs it before every frame.
-  static std::function<std::function<void(App&)>(const std::filesystem::path&, std::string&)> Loader();
+  static App::ScriptLoader Loader();
 
   // Runs what is due before the next frame; a failure ends the run through app.Fail.
   void BeforeFrame(App& app);

@@ -2,7 +2,9 @@
 
 #include "app/ScriptPlayer.h"
 #include "platform/loop/Engine.h"
+#include "effects/HapticRumble.h"
 #include "scenes/EditorScene.h"
+#include "scenes/GameInterface.h"
 #include "scenes/GameScene.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ App::Game TethlineGame() {
   };
   game.scripts = ScriptPlayer::Loader();
   game.editor = tethline::EditorProgram;
+  for (const tethline::NamedButton& button : tethline::NamedButtons()) {
+    game.buttons.push_back({std::string(button.name), std::string(button.path)});
+  }
+  game.rumble = &tethline::HapticRumble::Pulses;
   return game;
 }
 

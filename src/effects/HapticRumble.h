@@ -1,7 +1,7 @@
 #pragma once
 // How each haptic pattern feels on a game controller: one to three pulses of its two motors, so
-// that the seven patterns can be told apart by count, length and strength. The desktop haptics
-// back end plays these (app/GamepadHaptics).
+// that the seven patterns can be told apart by count, length and strength. The program hands
+// Pulses to the desktop front end, whose haptics back end plays them.
 //
 //   HapticRumble::Pulses(pattern)        the pulses in order
 //   HapticRumble::Milliseconds(pattern)  from the first pulse's start to the last one's end
@@ -12,12 +12,7 @@
 
 namespace tethline {
 
-struct RumblePulse {
-  float lowMotor = 0.0f;   // 0..1, the heavy, low-frequency motor
-  float highMotor = 0.0f;  // 0..1, the light, high-frequency motor
-  int milliseconds = 0;    // length of the pulse
-  int pauseAfter = 0;      // milliseconds of stillness before the next pulse
-};
+using engine::RumblePulse;
 
 class HapticRumble {
  public:

@@ -27,8 +27,8 @@
 
 namespace tethline {
 
-std::string_view ButtonPath(std::string_view name) {
-  static constexpr std::pair<std::string_view, std::string_view> Buttons[] = {
+std::span<const NamedButton> NamedButtons() {
+  static constexpr NamedButton Buttons[] = {
       {"start", "Canvas/StartUI/StartButton"},
       {"settings", "Canvas/StartUI/SettingsButton"},
       {"restart", "Canvas/InGameUI/RestartButton"},
@@ -39,13 +39,15 @@ std::string_view ButtonPath(std::string_view name) {
       {"haptic", "Canvas/SettingsUI/Window/HapticRow/HapticButton"},
       {"close", "Canvas/SettingsUI/Window/CloseButton"},
   };
-  for (const auto& [button, path] : Buttons) {
-    if (button == name) return path;
+  return Buttons;
+}
+
+std::string_view ButtonPath(std::string_view name) {
+  for (const NamedButton& button : NamedButtons()) {
+    if (button.name == name) return button.path;
   }
   return {};
 }
-
-std::string_view ButtonNames() { return "start, settings, restart, continue, replay, home, sound, haptic, close"; }
 namespace {
 
 using engine::Color;

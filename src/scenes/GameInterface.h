@@ -16,6 +16,7 @@
 //
 //   BuildGameInterface(canvas)   builds and wires everything; the panels start hidden
 
+#include <span>
 #include <string_view>
 
 #include "platform/core/Object.h"
@@ -43,11 +44,15 @@ struct InterfacePanels {
 };
 
 // The buttons a script or a tool can press by name ("start", "settings", "restart", "continue",
-// "replay", "home", "sound", "haptic", "close"): their path of object names from the overlay
-// canvas, e.g. "Canvas/StartUI/StartButton"; empty for a name that is no button.
+// "replay", "home", "sound", "haptic", "close"), each with its path of object names from the
+// overlay canvas, e.g. "Canvas/StartUI/StartButton".
+struct NamedButton {
+  std::string_view name;
+  std::string_view path;
+};
+std::span<const NamedButton> NamedButtons();
+// The path of the button of that name; empty for a name that is no button.
 std::string_view ButtonPath(std::string_view name);
-// The names ButtonPath knows, for messages.
-std::string_view ButtonNames();
 
 // Builds every panel under the overlay canvas (a screen-space Canvas) and wires their parts; every
 // panel starts hidden (the tutorial overlay with its hand and card off).

@@ -190,8 +190,12 @@ TEST_F(AppTest, ScriptsArePlayedBeforeEveryFrame) {
   options.script = folder.Path() / "win.json";
   int calls = 0;
   App app(options);
-  app.SetScriptLoader([&](const std::filesystem::path& file, std::string&) -> App::FrameCallback {
+  app.SetButtons({{"start", "Canvas/Start"}});
+  app.SetScriptLoader([&](const std::filesystem::path& file, const App::ButtonTable& buttons,
+                          std::string&) -> App::FrameCallback {
     EXPECT_EQ(file, folder.Path() / "win.json");
+    EXPECT_EQ(buttons.size(), 1u) << "the script player gets the game's buttons";
+    EXPECT_EQ(buttons.at(0).path, "Canvas/Start");
     return [&](App& running) {
       if (++calls == 6) running.GetEngine().RequestQuit();
     };
@@ -232,7 +236,7 @@ TEST_F(AppTest, AFailingScriptEndsTheRunWithCodeOne) {
   options.script = folder.Path() / "fail.json";
   options.seconds = 5.0f;
   App app(options);
-  app.SetScriptLoader([](const std::filesystem::path&, std::string&) -> App::FrameCallback {
+  app.SetScriptLoader([](const std::filesystem::path&, const App::ButtonTable&, std::string&) -> App::FrameCallback {
     return [](App& running) {
       if (running.GetEngine().Clock().frameCount == 3) running.Fail("step 2: there is no button 'start'");
     };
@@ -254,7 +258,7 @@ TEST_F(AppTest, AScriptThatCannotBePlayedIsRefused) {
     options.script = folder.Path() / "bad.json";
     App app(options);
     if (c.loader) {
-      app.SetScriptLoader([](const std::filesystem::path&, std::string& error) -> App::FrameCallback {
+      app.SetScriptLoader([](const std::filesystem::path&, const App::ButtonTable&, std::string& error) -> App::FrameCallback {
         error = "line 3: 'at' must be a number";
         return nullptr;
       });
@@ -359,10 +363,12 @@ TEST_F(AppTest, MainAnswersHelpAndBadOptions) {
       {{"tethline", "--size", "big"}, 2, "", "tethline: --size: 'big' is not WIDTHxHEIGHT"},
       {{"tethline", "--frobnicate"}, 2, "", "unknown option '--frobnicate'"},
   };
+  App::Game game;
+  game.scenes = BoxScene();
   for (const Case& c : cases) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int exit = App::Main(static_cast<int>(c.argv.size()), c.argv.data(), App::Game{BoxScene(), nullptr, nullptr, nullptr});
+    const int exit = App::Main(static_cast<int>(c.argv.size()), c.argv.data(), game);
     const std::string out = ::testing::internal::GetCapturedStdout();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(exit, c.exit) << c.argv[1];

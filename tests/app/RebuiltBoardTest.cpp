@@ -288,7 +288,7 @@ class Director {
         Json shifted = steps;
         for (Json& step : shifted) step["at"] = step["at"].get<double>() + Time::ElapsedTime();
         std::string error;
-        *player = ScriptPlayer::Parse(Json{{"steps", shifted}}.dump(), error);
+        *player = ScriptPlayer::Parse(Json{{"steps", shifted}}.dump(), TethlineGame().buttons, error);
         if (!*player) {
           app.Fail("a script that cannot be read: " + error);
           return true;

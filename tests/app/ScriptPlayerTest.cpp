@@ -20,6 +20,9 @@
 namespace engine {
 namespace {
 
+// The buttons these scripts may tap, as a game hands them over.
+const App::ButtonTable Buttons = {{"start", "Canvas/StartUI/StartButton"}, {"settings", "Canvas/StartUI/SettingsButton"}};
+
 TEST(ScriptPlayerTest, ReadsEveryKindOfStep) {
   std::string error;
   const auto player = ScriptPlayer::Parse(R"({"steps":[
@@ -31,7 +34,7 @@ TEST(ScriptPlayerTest, ReadsEveryKindOfStep) {
       {"at":2.5,"key":"F"},
       {"at":3.0,"screenshot":"after.png"},
       {"at":4.0,"quit":{}}]})",
-                                          error);
+                                          Buttons, error);
   ASSERT_TRUE(player) << error;
   using Kind = ScriptPlayer::Step::Kind;
   const std::vector<Kind> kinds = {Kind::Tap, Kind::Down, Kind::Move, Kind::Up,
@@ -42,6 +45,7 @@ TEST(ScriptPlayerTest, ReadsEveryKindOfStep) {
   EXPECT_FLOAT_EQ(player->Steps()[2].point->position.y, 0.6f);
   EXPECT_FALSE(player->Steps()[4].point->world);
   EXPECT_EQ(player->Steps()[5].key, KeyCode::F);
+  EXPECT_EQ(player->Steps()[0].path, "Canvas/StartUI/StartButton") << "a tap's button from the table";
 }
 
 TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
@@ -56,7 +60,7 @@ TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
       {R"({"steps":[{"at":-1,"tap":"start"}]})", "step 1: \"at\" must be"},
       {R"({"steps":[{"at":1,"tap":"start","quit":{}}]})", "exactly one of"},
       {R"({"steps":[{"at":1}]})", "exactly one of"},
-      {R"({"steps":[{"at":1,"quit":{}},{"at":2,"tap":"nowhere"}]})", "step 2: \"tap\" must name a button: start"},
+      {R"({"steps":[{"at":1,"quit":{}},{"at":2,"tap":"nowhere"}]})", "step 2: \"tap\" must name a button: start, settings"},
       {R"({"steps":[{"at":1,"down":{"world":[1]}}]})", "\"world\" must be two numbers"},
       {R"({"steps":[{"at":1,"down":{}}]})", "\"world\" or \"screen\""},
       {R"({"steps":[{"at":1,"move":{"screen":[1,2]},"over":"slow"}]})", "\"over\" must be"},
@@ -65,7 +69,7 @@ TEST(ScriptPlayerTest, RefusesBrokenScriptsWithTheStepAndTheReason) {
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ScriptPlayer::Parse(c.text, error)) << c.text;
+    EXPECT_FALSE(ScriptPlayer::Parse(c.text, Buttons, error)) << c.text;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
   }
 }
@@ -79,7 +83,7 @@ TEST(ScriptPlayerTest, FarPointsAreTakenAtTheEdgeOfReach) {
       {"at":1,"down":{"world":[3e38,-3e38],"y":1e300}},
       {"at":1,"move":{"screen":[1e300,-5]},"over":1e300},
       {"at":1,"up":{"world":[2.5,-1]}}]})",
-                                          error);
+                                          Buttons, error);
   ASSERT_TRUE(player) << error;
   const auto& steps = player->Steps();
   EXPECT_EQ(steps[0].point->position.x, ScriptPlayer::MaxWorldReach);
@@ -107,7 +111,7 @@ TEST(ScriptPlayerTest, OnlyARegularFileOfAScriptsSizeIsRead) {
                {folder / "missing.json", "No such file"}};
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(ScriptPlayer::Load(c.file, error)) << c.file;
+    EXPECT_FALSE(ScriptPlayer::Load(c.file, Buttons, error)) << c.file;
     EXPECT_EQ(error.rfind("cannot read the script " + c.file.string() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }

@@ -288,8 +288,10 @@ Playthrough Play(const Solution& solution, const std::filesystem::path& dataFold
   options.script = solution.file;
   App app(options);
   // The program's script player, kept in reach so the referee knows when it is done.
-  app.SetScriptLoader([&referee](const std::filesystem::path& file, std::string& error) -> App::FrameCallback {
-    std::optional<ScriptPlayer> loaded = ScriptPlayer::Load(file, error);
+  app.SetButtons(TethlineGame().buttons);
+  app.SetScriptLoader([&referee](const std::filesystem::path& file, const App::ButtonTable& buttons,
+                                 std::string& error) -> App::FrameCallback {
+    std::optional<ScriptPlayer> loaded = ScriptPlayer::Load(file, buttons, error);
     if (!loaded) return nullptr;
     auto player = std::make_shared<ScriptPlayer>(std::move(*loaded));
     referee.SetScriptDone([player] { return player->Finished(); });

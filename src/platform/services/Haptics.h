@@ -1,9 +1,12 @@
 #pragma once
 // Haptic feedback: a global on/off switch (on at start) and seven patterns. While the switch is
 // off no pattern reaches the back end. The desktop back end (gamepad rumble) comes with the front
-// end; tests install a recording back end.
+// end, which plays each pattern as the game's RumblePatterns say; tests install a recording back
+// end.
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -11,6 +14,16 @@ namespace engine {
 enum class HapticPattern { Selection, Light, Medium, Heavy, Warning, Success, Failure };
 
 const char* HapticPatternName(HapticPattern pattern);
+
+// One pulse of a game controller's two motors.
+struct RumblePulse {
+  float lowMotor = 0.0f;   // 0..1, the heavy, low-frequency motor
+  float highMotor = 0.0f;  // 0..1, the light, high-frequency motor
+  int milliseconds = 0;    // length of the pulse
+  int pauseAfter = 0;      // milliseconds of stillness before the next pulse
+};
+// How each pattern feels on a game controller: its pulses in order.
+using RumblePatterns = std::function<std::span<const RumblePulse>(HapticPattern pattern)>;
 
 class HapticBackend {
  public:
