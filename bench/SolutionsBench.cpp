@@ -14,13 +14,13 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/TethlineGame.h"
 #include "flow/Constants.h"
 #include "level/Levels.h"
 #include "platform/core/Log.h"
 #include "platform/json/Json.h"
 #include "platform/resources/Resources.h"
 #include "platform/settings/StoredSettings.h"
+#include "program/TethlineGame.h"
 #include "save/GameData.h"
 #include "support/TempFolder.h"
 
@@ -62,7 +62,7 @@ bool PlayedAndWon(int index, const fs::path& dataFolder) {
   options.script = engine::Resources::AssetPath("Solutions/" + name + ".json");
   const engine::App::Game game = engine::TethlineGame();
   engine::App app(options);
-  app.SetScriptLoader(game.scripts);
+  app.Plug(game);
   return app.Run(game.scenes) == 0 && SavedLevel(dataFolder) == index + 1;
 }
 

@@ -99,12 +99,17 @@ int App::Main(int argc, const char* const* argv, Game game) {
     return 0;
   }
   App app(parsed.options);
-  app.SetScriptLoader(std::move(game.scripts));
-  app.SetViewSetup(std::move(game.view));
-  app.SetEditorLoader(std::move(game.editor));
-  app.SetButtons(std::move(game.buttons));
-  app.SetRumble(std::move(game.rumble));
-  return app.Run(game.scenes);
+  const SceneSetup scenes = game.scenes;
+  app.Plug(std::move(game));
+  return app.Run(scenes);
+}
+
+void App::Plug(Game game) {
+  SetScriptLoader(std::move(game.scripts));
+  SetViewSetup(std::move(game.view));
+  SetEditorLoader(std::move(game.editor));
+  SetButtons(std::move(game.buttons));
+  SetRumble(std::move(game.rumble));
 }
 
 std::filesystem::path App::DataFolderFor(const CommandLine& options) {

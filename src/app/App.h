@@ -8,6 +8,7 @@
 //   Main(argc, argv, game)    the whole program: --help, bad options (exit 2), then Run with
 //                             the game's parts (Game below)
 //   App(options), Run(setup)  setup(engine) registers and loads the game's scenes
+//   Plug(game)                the game's parts but its scenes, as the setters below take them
 //   SetScriptLoader(loader)   how --script FILE is played: loader(file, buttons, error) returns
 //                             what to call before every frame, or nothing and a reason (exit 1).
 //                             Without a loader, --script is refused
@@ -88,6 +89,7 @@ class App {
   static int Main(int argc, const char* const* argv, Game game);
   int Run(const SceneSetup& setup);
 
+  void Plug(Game game);
   void SetScriptLoader(ScriptLoader loader) { _scriptLoader = std::move(loader); }
   void SetViewSetup(ViewSetup setup) { _viewSetup = std::move(setup); }
   void SetEditorLoader(EditorLoader loader) { _editorLoader = std::move(loader); }

@@ -13,10 +13,8 @@
 
 #include "app/GameView.h"
 #include "app/HeadlessGlContext.h"
-#include "app/ScriptPlayer.h"
 #include "app/SceneRenderer.h"
-#include "app/TethlineGame.h"
-#include "level/EditorLevel.h"
+#include "app/ScriptPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/files/Files.h"
@@ -26,85 +24,16 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/Analytics.h"
 #include "platform/settings/DataFolder.h"
-#include "scenes/EditorScene.h"
-#include "scenes/GameScene.h"
+#include "support/AppRun.h"
 #include "support/FileBytes.h"
 #include "support/TempFolder.h"
 
 namespace engine {
 namespace {
 
-constexpr Color Background{0.1f, 0.2f, 0.6f, 1.0f};
-
 bool HeadlessGlAvailable(std::string& reason) {
   return HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) != nullptr;
 }
-
-// Sets or clears environment variables for one test and puts them back afterwards.
-class Environment {
- public:
-  void Set(const char* name, const char* value) {
-    Remember(name);
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~Environment() {
-    for (const auto& [name, value] : _saved) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  void Remember(const char* name) {
-    const char* value = std::getenv(name);
-    _saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
-};
-
-// Runs of the program in a fresh data folder. The scene is a camera above a red box at the
-// origin; every frame is counted, and the run can be made to quit at a given frame.
-class AppTest : public ::testing::Test {
- protected:
-  CommandLine Headless() const {
-    CommandLine options;
-    options.headless = true;
-    options.dataDir = folder.Path() / "data";
-    return options;
-  }
-
-  App::SceneSetup BoxScene() {
-    return [this](Engine& engine) {
-      engine.RegisterScene(0, "box", [](Scene& scene) {
-        GameObject& camera = scene.CreateObject("camera");
-        camera.GetTransform().SetPosition({0.0f, 6.0f, 0.0f});
-        camera.GetTransform().SetEulerAngles({90.0f, 0.0f, 0.0f});
-        camera.AddComponent<Camera>().backgroundColor = Background;
-        scene.CreateObject("box").AddComponent<Renderer>(MeshKind::Box, Material::Create("red", Color::red));
-      });
-      engine.LoadScene(0);
-      engine.AddHook(Engine::Phase::EndOfFrame, [this, &engine] {
-        ++frames;
-        if (frames == quitAtFrame) engine.RequestQuit(quitCode);
-      });
-      engine.Settings().SetInt("runs", 1);
-      Analytics::LevelStarted(4);
-    };
-  }
-
-  TempFolder folder;
-  LogCapture log;
-  int frames = 0;
-  int quitAtFrame = -1;
-  int quitCode = 0;
-};
 
 TEST_F(AppTest, AHeadlessRunKeepsSettingsAnalyticsAndItsLastPicture) {
   std::string reason;
@@ -380,15 +309,6 @@ TEST_F(AppTest, MainAnswersHelpAndBadOptions) {
   }
 }
 
-// A small level with a source hole, a pole and a target hole, as the editing tool saves one.
-constexpr const char* EditorFixtureLevel =
-    R"({"levelTime":20,"levelObjects":[)"
-    R"({"position":{"x":0,"y":0,"z":3},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"SourceHole",)"
-    R"("objectInfo":{"sourceColors":[2]}},)"
-    R"({"position":{"x":1,"y":0,"z":0},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"Pole"},)"
-    R"({"position":{"x":0,"y":0,"z":-3},"rotation":{"x":0,"y":0,"z":0,"w":1},"prefabName":"TargetHole",)"
-    R"("objectInfo":{"targetColors":[2]}}]})";
-
 TEST_F(AppTest, TheEditorKeepsItsOwnDataFolderUnlessOneIsGiven) {
   Environment environment;
   environment.Set("XDG_DATA_HOME", folder.Path().c_str());
@@ -411,69 +331,6 @@ TEST_F(AppTest, TheEditorKeepsItsOwnDataFolderUnlessOneIsGiven) {
     EXPECT_EQ(App::DataFolderFor(options), c.expected) << (c.editor ? "editor" : "game") << ", data dir "
                                                        << c.dataDir.value_or("none");
   }
-}
-
-TEST_F(AppTest, ALevelFileThatCannotBeReadOpensNothing) {
-  std::ofstream(folder.Path() / "broken.json") << R"({"levelObjects":[{"prefabName":"Pole"}]})";
-  const struct {
-    std::string file;
-    bool loader;
-    int exit;
-    std::string reason;
-  } cases[] = {
-      {(folder.Path() / "absent.json").string(), true, 1, "there is no such file"},
-      {(folder.Path() / "broken.json").string(), true, 1, "levelObjects[0]: missing \"position\""},
-      {(folder.Path() / "broken.json").string(), false, 2, "this program has no level editor"},
-      // What would block or never end, and what is far too large for a level, is refused at once.
-      {(folder.Path() / "fifo").string(), true, 1, "cannot be read: it is not a regular file"},
-      {"/dev/zero", true, 1, "cannot be read: it is not a regular file"},
-      {(folder.Path() / "huge.json").string(), true, 1, "cannot be read: it is larger than 4 MiB"},
-  };
-  ASSERT_EQ(::mkfifo((folder.Path() / "fifo").c_str(), 0600), 0);
-  WriteBytes(folder.Path() / "huge.json", std::string(tethline::EditorLevel::MaxFileBytes + 1, ' '));
-  for (const auto& c : cases) {
-    log.Clear();
-    CommandLine options = Headless();
-    options.editor = c.file;
-    options.screenshot = folder.Path() / "shot.png";
-    App app(options);
-    if (c.loader) app.SetEditorLoader(tethline::EditorProgram);
-    EXPECT_EQ(app.Run(BoxScene()), c.exit) << c.file;
-    const std::vector<std::string> errors = log.Texts(LogLevel::Error);
-    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log.Entries().size());
-    EXPECT_NE(errors[0].find("--editor " + c.file + ": "), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
-    EXPECT_EQ(frames, 0) << c.file;
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "data")) << c.file << ": no data folder is made";
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "shot.png")) << c.file;
-  }
-}
-
-TEST_F(AppTest, TheEditorHandsItsLevelToTheGameAndLeavesThePlayersDataAlone) {
-  Environment environment;
-  environment.Set("XDG_DATA_HOME", folder.Path().c_str());
-  const std::filesystem::path level = folder.Path() / "my level.json";
-  std::ofstream(level) << EditorFixtureLevel;
-  const std::filesystem::path script = folder.Path() / "play.json";
-  std::ofstream(script) << R"({"steps":[{"at":0.2,"key":"Enter"},{"at":0.6,"quit":{}}]})";
-
-  const App::Game game = TethlineGame();
-  const std::string levelArg = level.string();
-  const std::string scriptArg = script.string();
-  const char* argv[] = {"tethline", "--editor", levelArg.c_str(), "--headless", "--script", scriptArg.c_str()};
-  EXPECT_EQ(App::Main(6, argv, game), 0) << ::testing::PrintToString(log.Texts(LogLevel::Error));
-
-  const std::filesystem::path editorData = folder.Path() / "tethline" / "editor";
-  StoredSettings stored(editorData / "prefs.json");
-  EXPECT_EQ(stored.GetInt("TestMode", -1), 0) << "the game scene took the level";
-  EXPECT_EQ(stored.GetInt("TutorialClose"), 1);
-  const std::string handedOver = stored.GetString("TestLevelData");
-  EXPECT_NE(handedOver.find("\"levelTime\":20.0"), std::string::npos) << handedOver;
-  EXPECT_NE(handedOver.find("\"prefabName\":\"Pole\""), std::string::npos) << handedOver;
-  EXPECT_NE(ReadBytes(editorData / "analytics.jsonl").find("\"event\":\"level_started\",\"level\":1"), std::string::npos)
-      << "the game set the level up";
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "tethline" / "prefs.json")) << "the player's settings are untouched";
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "TargetHole(Clone)")) << "the editor previewed the level first";
 }
 
 }  // namespace

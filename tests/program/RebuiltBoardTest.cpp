@@ -24,7 +24,6 @@
 
 #include "app/App.h"
 #include "app/ScriptPlayer.h"
-#include "app/TethlineGame.h"
 #include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/UIStateMachine.h"
@@ -53,11 +52,12 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Text.h"
+#include "program/TethlineGame.h"
 #include "save/GameData.h"
 #include "support/PanelProbe.h"
+#include "support/TempFolder.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialProbe.h"
-#include "support/TempFolder.h"
 
 namespace engine {
 namespace {

@@ -21,7 +21,6 @@
 
 #include "app/App.h"
 #include "app/ScriptPlayer.h"
-#include "app/TethlineGame.h"
 #include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
@@ -38,6 +37,7 @@
 #include "platform/loop/Engine.h"
 #include "platform/resources/Resources.h"
 #include "platform/settings/StoredSettings.h"
+#include "program/TethlineGame.h"
 #include "save/GameData.h"
 #include "scenes/GameScene.h"
 #include "support/TempFolder.h"

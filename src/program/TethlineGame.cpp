@@ -1,4 +1,4 @@
-#include "app/TethlineGame.h"
+#include "program/TethlineGame.h"
 
 #include "app/ScriptPlayer.h"
 #include "platform/loop/Engine.h"
