@@ -158,21 +158,25 @@ void StoredSettings::Load() {
   _target = files::ResolveLinks(_file);
   if (!IsReadOnly()) RemoveStaleTemporaries();
   std::string bytes;
-  std::string reason;
-  std::string note;
-  // A read-only store leaves a damaged file where it is: that is the writing game's business.
-  auto keepAside = [&](Keep keep) {
-    if (IsReadOnly()) {
-      note = "It is left as it is (this game writes nothing).";
-    } else if (!KeepBadCopy(keep, note)) {
-      _keepPending = keep;
-    }
-  };
+  if (!ReadFileBytes(name, bytes)) return;
+  nlohmann::json document;
+  const std::string wholeProblem = WholeProblem(bytes, document);
+  if (!wholeProblem.empty()) {
+    LoadSalvage(name, bytes, wholeProblem);
+    return;
+  }
+  std::vector<std::string> problems;
+  ReadSections(document, problems);
+  if (!problems.empty()) SkipBadEntries(name, problems);
+}
+
+bool StoredSettings::ReadFileBytes(const std::string& name, std::string& bytes) {
   std::error_code status;
   if (fs::is_directory(_target, status)) {
     Warn(name + " is a folder; starting with empty settings.");
-    return;
+    return false;
   }
+  std::string reason;
   switch (files::ReadRegularFile(_target, MaxFileBytes, bytes, reason)) {
     case files::Read::Missing:
       if (_target == _file) {
@@ -180,88 +184,92 @@ void StoredSettings::Load() {
       } else {
         Log::Info(name + " points to " + Quoted(_target) + ", which is not there yet; starting with empty settings.");
       }
-      return;
+      return false;
     case files::Read::Failed: {
       // Kept aside like a damaged file: its values may still be there for someone to rescue. What
       // is no regular file goes aside itself (a link to a device: the link), so a file takes its
       // place; a regular file that cannot be read goes aside where it is, and a link to it stays.
       std::error_code error;
       if (!fs::is_regular_file(fs::symlink_status(_target, error))) _target = _file;
-      keepAside(Keep::Move);
+      const std::string note = KeepAside(Keep::Move);
       Warn(name + " cannot be read (" + reason + "); starting with empty settings. " + note);
-      return;
+      return false;
     }
     case files::Read::Ok: break;
   }
+  return true;
+}
 
+std::string StoredSettings::KeepAside(Keep keep) {
+  // A read-only store leaves a damaged file where it is: that is the writing game's business.
+  if (IsReadOnly()) return "It is left as it is (this game writes nothing).";
+  std::string note;
+  if (!KeepBadCopy(keep, note)) _keepPending = keep;
+  return note;
+}
+
+void StoredSettings::LoadSalvage(const std::string& name, const std::string& bytes, const std::string& problem) {
+  const SettingsSalvage salvage = SettingsSalvage::Read(bytes);
   std::vector<std::string> problems;
-  // Keeps every entry of the document that reads; lists the rest. The number kept. Strings are
-  // read first: a key that is also a number elsewhere is kept as the string, which may hold a
-  // whole record.
-  auto readSections = [&](const nlohmann::json& document) {
-    const json::Path root;
-    auto readSection = [&](std::string_view sectionName, auto& map) {
-      const auto section = document.find(sectionName);
-      if (section == document.end()) return;
-      const json::Path sectionPath = root.Member(sectionName);
-      if (!section->is_object()) {
-        problems.push_back(sectionPath.ToString() + ": expected an object, found " +
-                           std::string(json::KindName(*section)));
-        return;
-      }
-      for (const auto& [key, value] : section->items()) {
-        const json::Path entryPath = sectionPath.Member(key);
-        if (HasKey(key)) {
-          problems.push_back(entryPath.ToString() + ": key already read as another kind");
-          continue;
-        }
-        using Value = typename std::remove_reference_t<decltype(map)>::mapped_type;
-        Value entry{};
-        try {
-          // ReadValue takes null as an empty string; here it is a bad entry like any other.
-          if (std::is_same_v<Value, std::string> && value.is_null()) {
-            json::Fail(entryPath, "expected a string, found null");
-          }
-          json::ReadValue(value, entry, entryPath);
-        } catch (const json::Error& e) {
-          problems.push_back(e.what());
-          continue;
-        }
-        map.emplace_hint(map.end(), key, std::move(entry));
-      }
-    };
-    readSection("strings", _strings);
-    readSection("ints", _ints);
-    readSection("floats", _floats);
-    for (const auto& [key, value] : document.items()) {
-      if (key != "ints" && key != "floats" && key != "strings") {
-        problems.push_back(root.Member(key).ToString() + ": unknown section");
-      }
-    }
-    return _ints.size() + _floats.size() + _strings.size();
-  };
-
-  nlohmann::json document;
-  const std::string wholeProblem = WholeProblem(bytes, document);
-  if (!wholeProblem.empty()) {
-    SettingsSalvage salvage = SettingsSalvage::Read(bytes);
-    const std::size_t kept = salvage.rootIsObject ? readSections(salvage.document) : 0;
-    if (kept == 0) {
-      keepAside(Keep::Move);
-      Warn(name + " is damaged (" + wholeProblem + "); starting with empty settings. " + note);
-      return;
-    }
-    // The file stays until the clean one replaces it: a crash before then reads it again.
-    keepAside(Keep::Copy);
-    Warn(name + " is damaged (" + wholeProblem + "); the " + std::to_string(kept) +
-         (kept == 1 ? " entry that could be read was kept. " : " entries that could be read were kept. ") + note);
-    Changed();
+  const std::size_t kept = salvage.rootIsObject ? ReadSections(salvage.document, problems) : 0;
+  if (kept == 0) {
+    const std::string note = KeepAside(Keep::Move);
+    Warn(name + " is damaged (" + problem + "); starting with empty settings. " + note);
     return;
   }
+  // The file stays until the clean one replaces it: a crash before then reads it again.
+  const std::string note = KeepAside(Keep::Copy);
+  Warn(name + " is damaged (" + problem + "); the " + std::to_string(kept) +
+       (kept == 1 ? " entry that could be read was kept. " : " entries that could be read were kept. ") + note);
+  Changed();
+}
 
-  readSections(document);
-  if (problems.empty()) return;
+std::size_t StoredSettings::ReadSections(const nlohmann::json& document, std::vector<std::string>& problems) {
+  // Strings first: a key that is also a number elsewhere is kept as the string, which may hold a
+  // whole record.
+  ReadSection(document, "strings", _strings, problems);
+  ReadSection(document, "ints", _ints, problems);
+  ReadSection(document, "floats", _floats, problems);
+  const json::Path root;
+  for (const auto& [key, value] : document.items()) {
+    if (key != "ints" && key != "floats" && key != "strings") {
+      problems.push_back(root.Member(key).ToString() + ": unknown section");
+    }
+  }
+  return _ints.size() + _floats.size() + _strings.size();
+}
 
+template <class V>
+void StoredSettings::ReadSection(const nlohmann::json& document, std::string_view sectionName, Map<V>& map,
+                                 std::vector<std::string>& problems) {
+  const auto section = document.find(sectionName);
+  if (section == document.end()) return;
+  const json::Path root;  // the paths below point at it
+  const json::Path sectionPath = root.Member(sectionName);
+  if (!section->is_object()) {
+    problems.push_back(sectionPath.ToString() + ": expected an object, found " + std::string(json::KindName(*section)));
+    return;
+  }
+  for (const auto& [key, value] : section->items()) {
+    const json::Path entryPath = sectionPath.Member(key);
+    if (HasKey(key)) {
+      problems.push_back(entryPath.ToString() + ": key already read as another kind");
+      continue;
+    }
+    V entry{};
+    try {
+      // ReadValue takes null as an empty string; here it is a bad entry like any other.
+      if (std::is_same_v<V, std::string> && value.is_null()) json::Fail(entryPath, "expected a string, found null");
+      json::ReadValue(value, entry, entryPath);
+    } catch (const json::Error& e) {
+      problems.push_back(e.what());
+      continue;
+    }
+    map.emplace_hint(map.end(), key, std::move(entry));
+  }
+}
+
+void StoredSettings::SkipBadEntries(const std::string& name, const std::vector<std::string>& problems) {
   std::string list;
   for (std::size_t i = 0; i < problems.size() && i < MaxListedProblems; ++i) {
     if (i > 0) list += "; ";
@@ -270,7 +278,7 @@ void StoredSettings::Load() {
   if (problems.size() > MaxListedProblems) {
     list += "; and " + std::to_string(problems.size() - MaxListedProblems) + " more";
   }
-  keepAside(Keep::Copy);
+  const std::string note = KeepAside(Keep::Copy);
   Warn(name + " has entries that cannot be read (" + list + "); they were skipped and the rest kept. " + note);
   // The readable entries go back to disk at the next flush, without the bad ones.
   Changed();

@@ -36,6 +36,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -90,7 +93,20 @@ class StoredSettings {
 
   enum class Keep { Nothing, Move, Copy };  // what is owed to a damaged file before a write
 
+  // Loading, step by step: the file's bytes (false, and said why, when there are none to read),
+  // the entries of a document that reads as a whole, or what can be salvaged of a damaged one;
+  // a damaged file is kept aside and every step says in one line what it kept.
   void Load();
+  bool ReadFileBytes(const std::string& name, std::string& bytes);
+  void LoadSalvage(const std::string& name, const std::string& bytes, const std::string& problem);
+  // Every entry of the sections that reads, the rest listed in `problems`; the number of entries.
+  std::size_t ReadSections(const nlohmann::json& document, std::vector<std::string>& problems);
+  template <class V>
+  void ReadSection(const nlohmann::json& document, std::string_view sectionName, Map<V>& map,
+                   std::vector<std::string>& problems);
+  void SkipBadEntries(const std::string& name, const std::vector<std::string>& problems);
+  // Keeps the damaged file aside (unless the store is read-only); what happened, for the warning.
+  std::string KeepAside(Keep keep);
   void RemoveStaleTemporaries() const;
   // Renames or copies the damaged file aside; false when that failed. `note` says what happened,
   // for the warning.
