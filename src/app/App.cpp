@@ -142,71 +142,17 @@ int App::Run(const SceneSetup& setup) {
   _failed = false;
   if (_options.size) Screen::SetSize(_options.size->width, _options.size->height);
 
-  if (_options.script) {
-    if (!_scriptLoader) {
-      Log::Error("--script " + _options.script->string() + ": this program has no script player");
-      return 2;
-    }
-    std::string reason;
-    _script = _scriptLoader(*_options.script, _buttons, reason);
-    if (!_script) {
-      Log::Error("--script " + _options.script->string() + ": " + (reason.empty() ? "cannot be played" : reason));
-      return 1;
-    }
-  }
-
+  if (const std::optional<int> refused = LoadScript()) return *refused;
   // A level file for the editor is read before anything opens, so one that cannot be read leaves
   // nothing behind.
   SceneSetup editorSetup;
-  if (_options.editor) {
-    const std::string file = _options.editor->string();
-    if (!_editorLoader) {
-      Log::Error("--editor " + file + ": this program has no level editor");
-      return 2;
-    }
-    std::string reason;
-    editorSetup = _editorLoader(*_options.editor, reason);
-    if (!editorSetup) {
-      Log::Error("--editor " + file + ": " + (reason.empty() ? "cannot be opened" : reason));
-      return 1;
-    }
-  }
+  if (const std::optional<int> refused = LoadEditor(editorSetup)) return *refused;
   const SceneSetup& scenes = _options.editor ? editorSetup : setup;
-
-  if (!_options.headless) {
-    std::string reason;
-    bool noDisplay = false;
-    std::unique_ptr<GameWindow> window = GameWindow::Create(Screen::Width(), Screen::Height(), reason, noDisplay);
-    if (!window) {
-      Log::Error(noDisplay ? reason +
-                                 "; --headless runs without a window, with --script FILE, --screenshot FILE or --seconds S "
-                                 "(alone it runs one frame)"
-                           : reason);
-      return 1;
-    }
-    _context = std::move(window);
-    if (!MakeView(reason)) {
-      Log::Error("drawing: " + reason);
-      return 1;
-    }
-  }
-
-  _dataFolder = DataFolderFor(_options);
-  std::error_code error;
-  std::filesystem::create_directories(_dataFolder, error);
-  if (error) {
-    Log::Error("the data folder " + _dataFolder.string() + " cannot be made: " + error.message());
-    return 1;
-  }
-
-  // One game writes a data folder at a time; a second one plays on and writes nothing there.
-  const files::FolderLock lock = files::FolderLock::Take(_dataFolder);
-  _folderShared = lock.GetState() == files::FolderLock::State::Busy;
-  if (_folderShared) {
-    Log::Warning("The data folder " + _dataFolder.string() +
-                 " is in use by another tethline; this one writes nothing there, so its settings and progress are not kept.");
-  }
+  if (!_options.headless && !OpenWindow()) return 1;
+  if (!MakeDataFolder()) return 1;
+  const files::FolderLock lock = TakeDataFolder();
   scope.SetSink(_folderShared ? nullptr : std::make_shared<JsonLinesAnalytics>(_dataFolder / "analytics.jsonl"));
+
   int exitCode = 1;
   try {
     exitCode = RunEngine(scenes);
@@ -214,6 +160,78 @@ int App::Run(const SceneSetup& setup) {
     Log::Error(std::string("the run stopped: ") + e.what());
   }
   return exitCode;
+}
+
+std::optional<int> App::LoadScript() {
+  if (!_options.script) return std::nullopt;
+  if (!_scriptLoader) {
+    Log::Error("--script " + _options.script->string() + ": this program has no script player");
+    return 2;
+  }
+  std::string reason;
+  _script = _scriptLoader(*_options.script, _buttons, reason);
+  if (!_script) {
+    Log::Error("--script " + _options.script->string() + ": " + (reason.empty() ? "cannot be played" : reason));
+    return 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> App::LoadEditor(SceneSetup& editorSetup) {
+  if (!_options.editor) return std::nullopt;
+  const std::string file = _options.editor->string();
+  if (!_editorLoader) {
+    Log::Error("--editor " + file + ": this program has no level editor");
+    return 2;
+  }
+  std::string reason;
+  editorSetup = _editorLoader(*_options.editor, reason);
+  if (!editorSetup) {
+    Log::Error("--editor " + file + ": " + (reason.empty() ? "cannot be opened" : reason));
+    return 1;
+  }
+  return std::nullopt;
+}
+
+bool App::OpenWindow() {
+  std::string reason;
+  bool noDisplay = false;
+  std::unique_ptr<GameWindow> window = GameWindow::Create(Screen::Width(), Screen::Height(), reason, noDisplay);
+  if (!window) {
+    Log::Error(noDisplay ? reason +
+                               "; --headless runs without a window, with --script FILE, --screenshot FILE or --seconds S "
+                               "(alone it runs one frame)"
+                         : reason);
+    return false;
+  }
+  _context = std::move(window);
+  if (!MakeView(reason)) {
+    Log::Error("drawing: " + reason);
+    return false;
+  }
+  return true;
+}
+
+bool App::MakeDataFolder() {
+  _dataFolder = DataFolderFor(_options);
+  std::error_code error;
+  std::filesystem::create_directories(_dataFolder, error);
+  if (error) {
+    Log::Error("the data folder " + _dataFolder.string() + " cannot be made: " + error.message());
+    return false;
+  }
+  return true;
+}
+
+files::FolderLock App::TakeDataFolder() {
+  // One game writes a data folder at a time; a second one plays on and writes nothing there.
+  files::FolderLock lock = files::FolderLock::Take(_dataFolder);
+  _folderShared = lock.GetState() == files::FolderLock::State::Busy;
+  if (_folderShared) {
+    Log::Warning("The data folder " + _dataFolder.string() +
+                 " is in use by another tethline; this one writes nothing there, so its settings and progress are not kept.");
+  }
+  return lock;
 }
 
 int App::RunEngine(const SceneSetup& setup) {

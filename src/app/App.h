@@ -53,6 +53,9 @@ namespace engine {
 class Engine;
 class GameView;
 class GlContext;
+namespace files {
+class FolderLock;
+}
 
 class App {
  public:
@@ -110,6 +113,13 @@ class App {
   static constexpr int DefaultFrameRate = 30;  // when the game sets no target frame rate
 
  private:
+  // The steps of Run before the engine starts: each says why it stops the run (an error line)
+  // and gives its exit code, or goes on.
+  std::optional<int> LoadScript();
+  std::optional<int> LoadEditor(SceneSetup& editorSetup);
+  bool OpenWindow();
+  bool MakeDataFolder();
+  files::FolderLock TakeDataFolder();  // _folderShared: another game holds it
   int RunEngine(const SceneSetup& setup);
   void RunHeadless();
   void RunWindow();

@@ -244,71 +244,81 @@ void ScriptPlayer::BeforeFrame(App& app) {
 bool ScriptPlayer::Run(const Step& step, App& app, std::string& error) {
   using Kind = Step::Kind;
   switch (step.kind) {
-    case Kind::Tap: {
-      Scene* scene = Scene::Active();
-      GameObject* object = scene != nullptr ? scene->FindByPath(step.path) : nullptr;
-      auto* button = object ? object->GetComponent<Button>() : nullptr;
-      if (button == nullptr) {
-        error = "there is no \"" + step.text + "\" button in this scene";
-        return false;
-      }
-      if (!object->ActiveInHierarchy() || CanvasGroup::At(*object).alpha <= 0.0f) {
-        error = "the \"" + step.text + "\" button is not shown";
-        return false;
-      }
-      if (!button->IsInteractable() || !CanvasGroup::At(*object).blocksRaycasts) {
-        error = "the \"" + step.text + "\" button does not take presses now";
-        return false;
-      }
-      _pointer = object->GetComponent<RectTransform>()->ScreenRect().Center();
-      _moving = false;
-      Input::PressPointer(_pointer);
-      _releasePending = true;
-      _releaseAt = _pointer;
-      return true;
-    }
-    case Kind::Down: {
-      const std::optional<Vector2> p = ToScreen(*step.point, error);
-      if (!p) return false;
-      _pointer = *p;
-      _moving = false;
-      Input::PressPointer(_pointer);
-      return true;
-    }
-    case Kind::Move: {
-      const std::optional<Vector2> p = ToScreen(*step.point, error);
-      if (!p) return false;
-      _moveFrom = _pointer;
-      _moveTo = *p;
-      _moveStart = Time::ElapsedTime();
-      _moveEnd = _moveStart + step.over;
-      _moving = true;
-      if (step.over <= 0) {
-        _pointer = _moveTo;
-        Input::MovePointer(_pointer);
-        _moving = false;
-      }
-      return true;
-    }
-    case Kind::Up: {
-      if (step.point) {
-        const std::optional<Vector2> p = ToScreen(*step.point, error);
-        if (!p) return false;
-        _pointer = *p;
-      }
-      _moving = false;
-      Input::ReleasePointer(_pointer);
-      return true;
-    }
-    case Kind::Key:
-      Input::PressKey(step.key);
-      _keyToRelease = step.key;
-      _releasePending = true;
-      return true;
+    case Kind::Tap: return Tap(step, error);
+    case Kind::Down: return PointerDown(*step.point, error);
+    case Kind::Move: return Glide(*step.point, step.over, error);
+    case Kind::Up: return PointerUp(step.point, error);
+    case Kind::Key: PressKey(step.key); return true;
     case Kind::Screenshot: app.RequestScreenshot(step.text); return true;
     case Kind::Quit: app.GetEngine().RequestQuit(); return true;
   }
   return true;
+}
+
+bool ScriptPlayer::Tap(const Step& step, std::string& error) {
+  Scene* scene = Scene::Active();
+  GameObject* object = scene != nullptr ? scene->FindByPath(step.path) : nullptr;
+  auto* button = object ? object->GetComponent<Button>() : nullptr;
+  if (button == nullptr) {
+    error = "there is no \"" + step.text + "\" button in this scene";
+    return false;
+  }
+  if (!object->ActiveInHierarchy() || CanvasGroup::At(*object).alpha <= 0.0f) {
+    error = "the \"" + step.text + "\" button is not shown";
+    return false;
+  }
+  if (!button->IsInteractable() || !CanvasGroup::At(*object).blocksRaycasts) {
+    error = "the \"" + step.text + "\" button does not take presses now";
+    return false;
+  }
+  _pointer = object->GetComponent<RectTransform>()->ScreenRect().Center();
+  _moving = false;
+  Input::PressPointer(_pointer);
+  _releasePending = true;
+  _releaseAt = _pointer;
+  return true;
+}
+
+bool ScriptPlayer::PointerDown(const Point& point, std::string& error) {
+  const std::optional<Vector2> p = ToScreen(point, error);
+  if (!p) return false;
+  _pointer = *p;
+  _moving = false;
+  Input::PressPointer(_pointer);
+  return true;
+}
+
+bool ScriptPlayer::Glide(const Point& point, float seconds, std::string& error) {
+  const std::optional<Vector2> p = ToScreen(point, error);
+  if (!p) return false;
+  _moveFrom = _pointer;
+  _moveTo = *p;
+  _moveStart = Time::ElapsedTime();
+  _moveEnd = _moveStart + seconds;
+  _moving = true;
+  if (seconds <= 0) {
+    _pointer = _moveTo;
+    Input::MovePointer(_pointer);
+    _moving = false;
+  }
+  return true;
+}
+
+bool ScriptPlayer::PointerUp(const std::optional<Point>& point, std::string& error) {
+  if (point) {
+    const std::optional<Vector2> p = ToScreen(*point, error);
+    if (!p) return false;
+    _pointer = *p;
+  }
+  _moving = false;
+  Input::ReleasePointer(_pointer);
+  return true;
+}
+
+void ScriptPlayer::PressKey(KeyCode key) {
+  Input::PressKey(key);
+  _keyToRelease = key;
+  _releasePending = true;
 }
 
 }  // namespace engine

@@ -72,7 +72,13 @@ class ScriptPlayer {
   const std::vector<Step>& Steps() const { return _steps; }
 
  private:
+  // A step due now, by its kind; false with the reason when it cannot be done.
   bool Run(const Step& step, App& app, std::string& error);
+  bool Tap(const Step& step, std::string& error);  // presses the button now, lets go next frame
+  bool PointerDown(const Point& point, std::string& error);
+  bool Glide(const Point& point, float seconds, std::string& error);  // at once when seconds <= 0
+  bool PointerUp(const std::optional<Point>& point, std::string& error);  // where it is without one
+  void PressKey(KeyCode key);  // lets go next frame
   static std::optional<Vector2> ToScreen(const Point& point, std::string& error);
 
   std::vector<Step> _steps;
