@@ -25,6 +25,49 @@ struct SdfDeleter {
   void operator()(unsigned char* bitmap) const { stbtt_FreeSDF(bitmap, nullptr); }
 };
 
+// A glyph's distance field on its way into the atlas, and where it goes there.
+struct Field {
+  Glyph* glyph;  // in its face's table, whose entries stay where they are as it grows
+  std::unique_ptr<unsigned char, SdfDeleter> bitmap;
+  int width, height, x = 0, y = 0;
+};
+
+constexpr int AtlasWidth = 1024;
+constexpr int Gap = 1;  // empty pixels around every field
+
+// Places the fields on shelves across the atlas's width, tallest first; the height they take.
+int PackOnShelves(std::vector<Field>& fields) {
+  std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.height > b.height; });
+  int x = Gap;
+  int y = Gap;
+  int shelf = 0;
+  for (Field& field : fields) {
+    if (x + field.width + Gap > AtlasWidth) {
+      x = Gap;
+      y += shelf + Gap;
+      shelf = 0;
+    }
+    field.x = x;
+    field.y = y;
+    x += field.width + Gap;
+    shelf = std::max(shelf, field.height);
+  }
+  return y + shelf;
+}
+
+// The field's pixels into the atlas at its place, and its glyph's atlas coordinates.
+void CopyIntoAtlas(const Field& field, std::vector<std::uint8_t>& pixels, int width, int height) {
+  for (int row = 0; row < field.height; ++row) {
+    std::copy_n(field.bitmap.get() + row * field.width, field.width,
+                pixels.begin() + static_cast<std::ptrdiff_t>((field.y + row) * width + field.x));
+  }
+  Glyph& placed = *field.glyph;
+  placed.u0 = static_cast<float>(field.x) / static_cast<float>(width);
+  placed.v0 = static_cast<float>(field.y) / static_cast<float>(height);
+  placed.u1 = static_cast<float>(field.x + field.width) / static_cast<float>(width);
+  placed.v1 = static_cast<float>(field.y + field.height) / static_cast<float>(height);
+}
+
 }  // namespace
 
 struct FontAtlas::Face {
@@ -36,6 +79,34 @@ struct FontAtlas::Face {
   float lineGap = 0.0f;
   std::unordered_map<char32_t, Glyph> glyphs;
   Glyph fallback;
+
+  // The metrics of every character the face has (and the space) into `glyphs`, and the distance
+  // field of each that has a bitmap into `fields`.
+  void MakeFields(const std::vector<char32_t>& characters, std::vector<Field>& fields) {
+    for (char32_t c : characters) {
+      const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+      if (index == 0 && c != U' ') continue;
+      int advance = 0;
+      int bearing = 0;
+      stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+      int width = 0;
+      int height = 0;
+      int xOffset = 0;
+      int yOffset = 0;
+      // 128 on the outline, falling by 128 / SdfSpread per pixel outwards.
+      unsigned char* bitmap =
+          stbtt_GetGlyphSDF(&info, scale, index, SdfSpread, 128, 128.0f / SdfSpread, &width, &height, &xOffset, &yOffset);
+      Glyph& glyph = glyphs[c] = Glyph{};
+      glyph.advance = static_cast<float>(advance) * scale;
+      if (bitmap != nullptr) {
+        glyph.left = static_cast<float>(xOffset);
+        glyph.top = static_cast<float>(-yOffset);
+        glyph.width = static_cast<float>(width);
+        glyph.height = static_cast<float>(height);
+        fields.push_back({&glyph, std::unique_ptr<unsigned char, SdfDeleter>(bitmap), width, height});
+      }
+    }
+  }
 };
 
 FontAtlas::FontAtlas() = default;
@@ -81,78 +152,21 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::filesystem::path& regular,
 }
 
 bool FontAtlas::Bake(std::string& error) {
-  struct Pending {
-    Face* face;
-    char32_t codepoint;
-    std::unique_ptr<unsigned char, SdfDeleter> bitmap;
-    int width, height, x = 0, y = 0;
-  };
-  std::vector<Pending> pending;
+  std::vector<Field> fields;
   const std::vector<char32_t> characters = Characters();
   for (auto& face : _faces) {
-    for (char32_t c : characters) {
-      const int index = stbtt_FindGlyphIndex(&face->info, static_cast<int>(c));
-      if (index == 0 && c != U' ') continue;
-      int advance = 0;
-      int bearing = 0;
-      stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
-      int width = 0;
-      int height = 0;
-      int xOffset = 0;
-      int yOffset = 0;
-      // 128 on the outline, falling by 128 / SdfSpread per pixel outwards.
-      unsigned char* bitmap = stbtt_GetGlyphSDF(&face->info, face->scale, index, SdfSpread, 128, 128.0f / SdfSpread,
-                                                &width, &height, &xOffset, &yOffset);
-      Glyph glyph;
-      glyph.advance = static_cast<float>(advance) * face->scale;
-      if (bitmap != nullptr) {
-        glyph.left = static_cast<float>(xOffset);
-        glyph.top = static_cast<float>(-yOffset);
-        glyph.width = static_cast<float>(width);
-        glyph.height = static_cast<float>(height);
-        pending.push_back({face.get(), c, std::unique_ptr<unsigned char, SdfDeleter>(bitmap), width, height});
-      }
-      face->glyphs[c] = glyph;
-    }
+    face->MakeFields(characters, fields);
     if (!face->glyphs.contains(U'?')) {
       error = "font has no '?' glyph";
       return false;
     }
   }
-
-  // Shelves across a fixed width, tallest glyphs first.
-  constexpr int AtlasWidth = 1024;
-  constexpr int Gap = 1;
-  std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.height > b.height; });
-  int x = Gap;
-  int y = Gap;
-  int shelf = 0;
-  for (Pending& glyph : pending) {
-    if (x + glyph.width + Gap > AtlasWidth) {
-      x = Gap;
-      y += shelf + Gap;
-      shelf = 0;
-    }
-    glyph.x = x;
-    glyph.y = y;
-    x += glyph.width + Gap;
-    shelf = std::max(shelf, glyph.height);
-  }
+  const int used = PackOnShelves(fields);
   _width = AtlasWidth;
   _height = 64;
-  while (_height < y + shelf + Gap) _height *= 2;
+  while (_height < used + Gap) _height *= 2;
   _pixels.assign(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height), 0);
-  for (const Pending& glyph : pending) {
-    for (int row = 0; row < glyph.height; ++row) {
-      std::copy_n(glyph.bitmap.get() + row * glyph.width, glyph.width,
-                  _pixels.begin() + static_cast<std::ptrdiff_t>((glyph.y + row) * _width + glyph.x));
-    }
-    Glyph& placed = glyph.face->glyphs[glyph.codepoint];
-    placed.u0 = static_cast<float>(glyph.x) / static_cast<float>(_width);
-    placed.v0 = static_cast<float>(glyph.y) / static_cast<float>(_height);
-    placed.u1 = static_cast<float>(glyph.x + glyph.width) / static_cast<float>(_width);
-    placed.v1 = static_cast<float>(glyph.y + glyph.height) / static_cast<float>(_height);
-  }
+  for (const Field& field : fields) CopyIntoAtlas(field, _pixels, _width, _height);
   for (auto& face : _faces) face->fallback = face->glyphs[U'?'];
   return true;
 }
