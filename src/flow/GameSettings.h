@@ -29,17 +29,17 @@ class GameSettings {
   std::vector<ColorData> ropeColorsData;
   std::vector<ColorData> ropeDarkColorsData;
   std::vector<ColorData> pinColorsData;
-  int defaultLevelEarnMoneyCount = 30;
+  int defaultLevelEarnMoneyCount = 30;  // money for each won level
   engine::Color cutLineColor{0, 0, 0, 1};  // read by nothing
   std::shared_ptr<engine::Material> lineMaterial;  // read by nothing
-  float lineStartWidth = 0.05f;                    // read by nothing
-  float lineEndWith = 0.2f;                        // read by nothing
+  float lineStartWidth = 0.05f;                    // world units; read by nothing
+  float lineEndWith = 0.2f;                        // world units; read by nothing
   engine::Color defaultPoleColor{};
   engine::Color defaultPoleTorusColor{};
   engine::Color collidedPoleColor{};
   engine::Color collidedPoleTorusColor{};
   engine::Ease pinSnapEase = engine::Ease::OutSine;
-  float pinSnapTime = 0.2f;
+  float pinSnapTime = 0.2f;  // seconds of each snap of a pin: lifted when picked, set into a hole
 
   // The first entry of the colour's table; entry 0 when the colour is not listed. An empty table
   // has no entry to fall back on: std::out_of_range.

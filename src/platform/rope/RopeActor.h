@@ -44,10 +44,10 @@ class RopeActor final : public Component {
  public:
   Ref<Transform> startAttachment;
   Ref<Transform> endAttachment;
-  float radius = 0.05f;
-  float spacing = 0.05f;
-  float maxLength = 16.0f;
-  std::uint32_t collisionFilterMask = 0xFFFF;
+  float radius = 0.05f;                        // world units
+  float spacing = 0.05f;                       // world units between neighbouring particles
+  float maxLength = 16.0f;                     // world units of rest length
+  std::uint32_t collisionFilterMask = 0xFFFF;  // bit n: collides with RopeCollider category n
 
   float RestLength() const { return _restLength; }
   void ChangeLength(float restLength);
@@ -77,7 +77,7 @@ class RopeActor final : public Component {
 
   Ref<RopeSolver> _solver;
   int _block = -1;  // entry in the solver's actor table while in it
-  float _restLength = 2.0f;
+  float _restLength = 2.0f;  // world units
   bool _warnedTooLong = false;
 };
 
