@@ -57,6 +57,10 @@ void CanvasDrawer::QueueItem(Painter2D& painter, const CanvasDrawItem& item, Can
       const std::string lines = painter.WrapText(item.text->text, style.size, style.weight, item.rect.width);
       painter.DrawText(space, lines, item.localToCanvas, anchor, style);
     } else {
+      // A line wider than its rect (a long count, a level in the thousands) is drawn smaller so it
+      // stays inside, instead of running over what lies beside it.
+      const float width = painter.MeasureText(item.text->text, style.size, style.weight).x;
+      if (width > item.rect.width && item.rect.width > 0.0f) style.size *= item.rect.width / width;
       painter.DrawText(space, item.text->text, item.localToCanvas, anchor, style);
     }
     return;

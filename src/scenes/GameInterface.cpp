@@ -187,13 +187,13 @@ StartUI& BuildStartScreen(Transform& canvas) {
     cursor.sprites = {Sprites::BadgeCurrent, Sprites::Badge};
     cursor.imageBG = &Picture(badge, Sprites::Badge, Accent);
     cursor.levelText = &Label(badge, "Number", std::to_string(i + 1), 84.0f, Paper, Centre, {0.0f, 0.0f},
-                              {200.0f, 200.0f});
+                              {160.0f, 200.0f});
     start.levelCursors.push_back(&cursor);
   }
 
   // In the top bar, where play shows it, between the settings button and the money: above the
   // board's far edge, where no piece of any level stands, even at the height of a pole.
-  Text& title = Label(root, "LevelTitle", "LEVEL 1", 84.0f, Ink, Top, {0.0f, -110.0f}, {460.0f, 110.0f});
+  Text& title = Label(root, "LevelTitle", "LEVEL 1", 84.0f, Ink, Top, {0.0f, -110.0f}, {440.0f, 110.0f});
 
   GameObject& progressObject = Element(root.GetTransform(), "Progress", Bottom, {0.0f, 450.0f}, {520.0f, 130.0f});
   auto& progress = progressObject.AddComponent<ProgressUI>();
@@ -207,11 +207,11 @@ StartUI& BuildStartScreen(Transform& canvas) {
   fill.fillClockwise = true;
   fill.fillAmount = 0.0f;
   progress.progressBarFillImage = &fill;
-  progress.currentLevelText = &Label(current, "Number", "1", 60.0f, Paper, Centre, {0.0f, 0.0f}, {130.0f, 130.0f});
+  progress.currentLevelText = &Label(current, "Number", "1", 60.0f, Paper, Centre, {0.0f, 0.0f}, {104.0f, 130.0f});
   Picture(Element(progressObject.GetTransform(), "Link", Centre, {0.0f, 0.0f}, {200.0f, 16.0f}), Sprites::Pill, Muted);
   GameObject& next = Element(progressObject.GetTransform(), "NextLevel", Right, {-65.0f, 0.0f}, {130.0f, 130.0f});
   Picture(next, Sprites::Circle, Muted);
-  progress.nextLevelText = &Label(next, "Number", "2", 60.0f, Ink, Centre, {0.0f, 0.0f}, {130.0f, 130.0f});
+  progress.nextLevelText = &Label(next, "Number", "2", 60.0f, Ink, Centre, {0.0f, 0.0f}, {104.0f, 130.0f});
   start.progressUI = &progress;
 
   engine::Button& play = MakeButton(root, "StartButton", Bottom, {0.0f, 230.0f}, {620.0f, 180.0f}, Primary);
@@ -334,7 +334,7 @@ MoneyUI& BuildMoneyCounter(Transform& canvas) {
   Picture(root, Sprites::Pill, Paper);
   Icon(root, "Coin", Sprites::Coin, Gold, {80.0f, 80.0f}, Left, {55.0f, 0.0f});
   auto& money = root.AddComponent<MoneyUI>();
-  money.moneyCountText = &Label(root, "Count", "0", 60.0f, Ink, Centre, {35.0f, 0.0f}, {180.0f, 110.0f});
+  money.moneyCountText = &Label(root, "Count", "0", 60.0f, Ink, Centre, {42.5f, 0.0f}, {165.0f, 110.0f});
   return money;
 }
 

@@ -11,18 +11,22 @@
 
 #include "app/App.h"
 #include "app/HeadlessGlContext.h"
+#include "flow/Constants.h"
 #include "game/HoleRopeCountText.h"
 #include "game/TargetHole.h"
 #include "game/TethlinePoint.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/json/Json.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "platform/settings/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "save/GameData.h"
 #include "scenes/GameScene.h"
 #include "support/GameWorld.h"
 #include "support/UiFinger.h"
@@ -225,6 +229,112 @@ TEST(GameScreenshotTest, TheStartScreensVeilCoversTheHolesAndTheirCounts) {
     EXPECT_EQ(outside, 0) << outside << " of " << total << " pixels at (" << area.x << ", " << area.y
                           << ") show more than the veil lets through";
   }
+}
+
+// The box around the pixels of `area` that `ink` picks out (an empty rect when there are none).
+template <typename Ink>
+Rect InkBox(const Picture& picture, const Rect& area, Ink ink) {
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (float y = area.y; y < area.y + area.height; y += 1.0f) {
+    for (float x = area.x; x < area.x + area.width; x += 1.0f) {
+      if (!ink(picture.At({x, y}))) continue;
+      left = std::min(left, x);
+      right = std::max(right, x + 1.0f);
+      bottom = std::min(bottom, y);
+      top = std::max(top, y + 1.0f);
+    }
+  }
+  if (left > right) return {};
+  return {left, bottom, right - left, top - bottom};
+}
+
+bool Inside(const Rect& inner, const Rect& outer, float slack) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+         inner.x + inner.width <= outer.x + outer.width + slack && inner.y + inner.height <= outer.y + outer.height + slack;
+}
+
+std::string Describe(const Rect& r) {
+  return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+         std::to_string(r.height) + ")";
+}
+
+// After many levels and wins the numbers grow long: the level in the top bar, the money beside
+// its coin and the level in the progress circle are drawn smaller and stay in their places.
+TEST(GameScreenshotTest, LongNumbersStayInsideTheirPlaces) {
+  std::string reason;
+  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
+    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
+  }
+  TempFolder folder;
+  tethline::testing::FixtureAssets assets;
+  assets.WriteCatalogue();
+  assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(-1.0f, 3.0f, "1"),
+                                                    tethline::testing::Target(-1.0f, -3.0f, "1")}));
+  const std::filesystem::path data = folder.Path() / "data";
+  {
+    std::filesystem::create_directories(data);
+    LogCapture quiet;
+    StoredSettings settings(data / "prefs.json");
+    tethline::GameData record = tethline::GameData::FirstLaunch();
+    record.currentLevelNumber = 1233;  // "LEVEL 1234"
+    record.currentMoney = 99999;
+    settings.SetString(tethline::Constants::GameDataKey, json::ToText(record));
+    ASSERT_TRUE(settings.Save());
+  }
+  CommandLine options;
+  options.headless = true;
+  options.dataDir = data;
+  options.size = CommandLine::Size{1080, 1920};
+  options.seconds = 1.0f;
+  App app(options);
+  Rect title, settingsButton, pill, coin, count, circle, number;
+  std::string money;
+  app.SetBeforeFrame([&](App& running) {
+    if (running.GetEngine().Clock().frameCount != 15) return;
+    auto rect = [](const char* path) {
+      return tethline::testing::UiObject(path).GetComponent<RectTransform>()->ScreenRect();
+    };
+    title = rect("Canvas/StartUI/LevelTitle");
+    settingsButton = rect("Canvas/StartUI/SettingsButton");
+    pill = rect("Canvas/MoneyUI");
+    coin = rect("Canvas/MoneyUI/Coin");
+    count = rect("Canvas/MoneyUI/Count");
+    circle = rect("Canvas/StartUI/Progress/CurrentLevel");
+    number = rect("Canvas/StartUI/Progress/CurrentLevel/Number");
+    money = tethline::testing::Ui<Text>("Canvas/MoneyUI/Count").text;
+    running.RequestScreenshot(folder.Path() / "start.png");
+    running.GetEngine().RequestQuit();
+  });
+  LogCapture quiet;
+  ASSERT_EQ(app.Run([](Engine& engine) {
+              tethline::RegisterGameScene(engine);
+              engine.LoadScene(tethline::GameSceneBuildIndex);
+            }),
+            0)
+      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  EXPECT_EQ(money, "99999");
+
+  const Picture start(folder.Path() / "start.png");
+  ASSERT_TRUE(start.Loaded());
+  auto dark = [](Rgb p) { return p.Luminance() < 100; };
+  auto white = [](Rgb p) { return p.Luminance() > 240; };  // brighter than the ring round the circle
+  // The title's letters, looked for on the whole bar between the settings button and the money.
+  const float barLeft = settingsButton.x + settingsButton.width + 2.0f;
+  const Rect bar{barLeft, title.y, pill.x - 2.0f - barLeft, title.height};
+  const Rect titleInk = InkBox(start, bar, dark);
+  EXPECT_GT(titleInk.width, title.width / 2) << "the title reads";
+  EXPECT_TRUE(Inside(titleInk, title, 1.0f)) << Describe(titleInk) << " in " << Describe(title);
+  // The money's digits, looked for on the whole pill: none on the coin.
+  const Rect countInk = InkBox(start, pill, dark);
+  EXPECT_GT(countInk.width, count.width / 2) << "the money reads";
+  EXPECT_TRUE(Inside(countInk, count, 1.0f)) << Describe(countInk) << " in " << Describe(count);
+  EXPECT_LT(coin.x + coin.width, countInk.x) << "the coin stays clear";
+  // The level in the progress circle, looked for across the circle's middle.
+  const float r = circle.width / 2.0f;
+  const Rect middle{circle.x + 0.05f * r, circle.y + 0.75f * r, 1.9f * r, 0.5f * r};
+  const Rect numberInk = InkBox(start, middle, white);
+  EXPECT_GT(numberInk.width, number.width / 2) << "the level reads";
+  EXPECT_TRUE(Inside(numberInk, number, 1.0f)) << Describe(numberInk) << " in " << Describe(number);
 }
 
 }  // namespace

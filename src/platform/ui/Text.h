@@ -4,7 +4,8 @@
 //   text        the string shown, UTF-8
 //   fontSize    glyph height in the canvas's units (pixels on a screen-space canvas)
 //   alignment   where the text sits in the rect
-//   wrap        lines break at spaces so that each fits the rect's width
+//   wrap        lines break at spaces so that each fits the rect's width; without it, a line
+//               wider than the rect is drawn at the largest size that fits
 //   color, raycastTarget: see Graphic
 
 #include <string>
