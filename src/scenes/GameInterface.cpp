@@ -162,7 +162,7 @@ engine::CanvasGroup& AddGroup(UIPanel& panel) {
 // A white card with a round badge and a title, as the two level-end panels show. The card and
 // the buttons below it hang from the screen's centre, so they stay one column at any height.
 void ResultCard(GameObject& panel, Color badgeColor, const char* badgeIcon, const char* title) {
-  GameObject& window = Element(panel.GetTransform(), "Window", Centre, {0.0f, 120.0f}, {860.0f, 700.0f});
+  GameObject& window = Element(panel.GetTransform(), "Window", Centre, {0.0f, 50.0f}, {860.0f, 560.0f});
   Picture(window, Sprites::RoundedRect, Paper, true);
   GameObject& badge = Element(window.GetTransform(), "Badge", Top, {0.0f, -190.0f}, {220.0f, 220.0f});
   Picture(badge, Sprites::Circle, badgeColor);
