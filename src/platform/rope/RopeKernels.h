@@ -55,6 +55,7 @@ struct NearCollider {
   int owner;  // the solver's own index of the collider
   int first;
   int count;
+  Vector3 low, high;  // the collider's bounds
 };
 
 struct RopeStepJob {

@@ -399,14 +399,22 @@ struct Gathered {
 }
 
 // Colliders keep the particles near them `margin` outside: each nearer moves out along the
-// normal. One collider after the other, so a particle near two meets them in their order.
+// normal. One collider after the other, so a particle near two meets them in their order. A
+// particle nearer than that is within `margin` of the collider's bounds, so eight outside them
+// are passed over without measuring the surface (the bounds are grown a little more than
+// `margin`, so rounding never passes over one the surface would push).
 [[gnu::always_inline]] inline void PushOut(const RopeStepJob& job, const RopeSlots& s) {
   const Float8 margin = Splat(job.margin);
+  const float grow = Mathf::Max(job.margin, 0.0f) + 1e-4f;
   for (int k = 0; k < job.nearCount; ++k) {
     const NearCollider& collider = job.near[k];
     const int* at = job.nearSlots + collider.first;
+    const Float8 lx = Splat(collider.low.x - grow), ly = Splat(collider.low.y - grow), lz = Splat(collider.low.z - grow);
+    const Float8 hx = Splat(collider.high.x + grow), hy = Splat(collider.high.y + grow), hz = Splat(collider.high.z + grow);
     for (int b = 0; b < collider.count; b += Width) {
       const Gathered g = Gather(s, at + b, collider.count - b);
+      const Int8 outside = (g.p.x < lx) | (g.p.y < ly) | (g.p.z < lz) | (g.p.x > hx) | (g.p.y > hy) | (g.p.z > hz);
+      if (Mask(outside) == (1 << Width) - 1) continue;
       const Surface f = SurfaceOf(g.p, *collider.geometry);
       const Float8 d = f.d - margin;
       for (unsigned push = static_cast<unsigned>(Mask(d < Splat(0.0f))) & ((1u << g.count) - 1u); push != 0;

@@ -135,7 +135,7 @@ void RopeSolver::FindNearColliders(float seconds) {
         }
       }
       const int count = static_cast<int>(_nearSlots.size()) - first;
-      if (count > 0) _near.push_back({&collider.geometry, c, first, count});
+      if (count > 0) _near.push_back({&collider.geometry, c, first, count, collider.min, collider.max});
     }
     block.nearCount = static_cast<int>(_near.size()) - block.firstNear;
   }
