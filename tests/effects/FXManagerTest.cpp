@@ -15,18 +15,13 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/render/Camera.h"
 #include "support/HubScene.h"
+#include "support/VectorNear.h"
 
 namespace tethline {
 namespace {
 
 using engine::ParticleSystem;
 using engine::Vector3;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // Particles that the main camera shows: in front of it and inside the screen.
 int OnScreen(const ParticleSystem& ps) {

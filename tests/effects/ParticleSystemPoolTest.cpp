@@ -9,18 +9,13 @@
 #include "platform/loop/Engine.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/scene/GameObject.h"
+#include "support/VectorNear.h"
 
 namespace tethline {
 namespace {
 
 using engine::ParticleSystem;
 using engine::Vector3;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 // A template that plays by itself as soon as it is made, at a pose of its own.
 engine::Template Sparks() {

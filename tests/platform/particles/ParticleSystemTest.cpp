@@ -12,17 +12,12 @@
 #include "platform/loop/Time.h"
 #include "platform/random/Random.h"
 #include "platform/scene/GameObject.h"
+#include "support/VectorNear.h"
 
 namespace engine {
 namespace {
 
 constexpr float Frame = 1.0f / 30.0f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 class ParticleSystemTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Scene.h"
+#include "support/VectorNear.h"
 
 namespace engine {
 namespace {
@@ -20,12 +21,6 @@ namespace {
 constexpr float Tolerance = 1e-4f;
 constexpr float NoCheck = std::numeric_limits<float>::quiet_NaN();
 constexpr float Inf = Mathf::Infinity;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
-  EXPECT_NEAR(actual.x, expected.x, Tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, Tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, Tolerance) << what;
-}
 
 struct Marker : Component {};
 
@@ -109,8 +104,8 @@ TEST_F(PhysicsTest, RayAgainstEachShape) {
     if (hits && c.hits) {
       EXPECT_NEAR(hit.distance, c.distance, Tolerance) << c.name;
       EXPECT_EQ(hit.GetGameObject(), &o) << c.name;
-      ExpectNear(hit.point, c.origin + c.direction.Normalized() * c.distance, c.name);
-      if (!std::isnan(c.normal.x)) ExpectNear(hit.normal, c.normal, c.name);
+      ExpectNear(hit.point, c.origin + c.direction.Normalized() * c.distance, Tolerance, c.name);
+      if (!std::isnan(c.normal.x)) ExpectNear(hit.normal, c.normal, Tolerance, c.name);
     }
     scene.DestroyImmediate(o);
   }
@@ -209,8 +204,8 @@ TEST_F(PhysicsTest, RigidbodyPoseIsTheWorldPoseOfItsObject) {
   auto& body = pin.AddComponent<Rigidbody>();
   auto& collider = pin.AddComponent<SphereCollider>(0.25f);
   body.SetPositionAndRotation({0, 0, 4}, Quaternion::identity);
-  ExpectNear(pin.GetTransform().Position(), {0, 0, 4}, "world position");
-  ExpectNear(body.Rotation() * Vector3::forward, Vector3::forward, "world rotation");
+  ExpectNear(pin.GetTransform().Position(), {0, 0, 4}, Tolerance, "world position");
+  ExpectNear(body.Rotation() * Vector3::forward, Vector3::forward, Tolerance, "world rotation");
   // The collider follows at once.
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, Vector3::forward), hit));

@@ -10,18 +10,13 @@
 #include "platform/loop/Engine.h"
 #include "platform/math/Mathf.h"
 #include "platform/math/Vector4.h"
+#include "support/VectorNear.h"
 
 namespace engine {
 namespace {
 
 constexpr float Tolerance = 1e-3f;
 constexpr float PixelTolerance = 0.05f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance, const std::string& what) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 // A camera on its own object, the screen back at its default size afterwards.
 class CameraTest : public ::testing::Test {

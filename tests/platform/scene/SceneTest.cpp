@@ -9,17 +9,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/Layers.h"
+#include "support/VectorNear.h"
 
 namespace engine {
 namespace {
-
-constexpr float Tolerance = 1e-4f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, Tolerance);
-  EXPECT_NEAR(actual.y, expected.y, Tolerance);
-  EXPECT_NEAR(actual.z, expected.z, Tolerance);
-}
 
 // Records its lifecycle calls into a shared log as "<name>.<hook>".
 struct Recorder : Component {

@@ -17,17 +17,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/VectorNear.h"
 
 namespace engine {
 namespace {
 
 constexpr float Frame = 1.0f / 30.0f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 // An engine with one object to tween; frames run at 1/30 s.
 class TweenTest : public ::testing::Test {
