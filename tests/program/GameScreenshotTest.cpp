@@ -5,30 +5,29 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
 #include "app/HeadlessGlContext.h"
-#include "flow/Constants.h"
 #include "game/HoleRopeCountText.h"
 #include "game/TargetHole.h"
 #include "game/TethlinePoint.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/json/Json.h"
 #include "platform/loop/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
-#include "platform/settings/StoredSettings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "save/GameData.h"
 #include "scenes/GameScene.h"
 #include "support/GameWorld.h"
+#include "support/SaveRecordFile.h"
 #include "support/UiFinger.h"
 #include "support/TempFolder.h"
 
@@ -68,23 +67,48 @@ struct Seen {
   Vector2 offBoard;
 };
 
-TEST(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard) {
-  std::string reason;
-  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
-    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
+// Runs of the real game, headless, in a fresh data folder with level files of the test's own.
+class GameScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
+      GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
+    }
+    assets.WriteCatalogue();
   }
+
+  // A headless run of `seconds` on a game screen of `width` x `height`.
+  CommandLine Options(int width, int height, float seconds) const {
+    CommandLine options;
+    options.headless = true;
+    options.dataDir = Data();
+    options.size = CommandLine::Size{width, height};
+    options.seconds = seconds;
+    return options;
+  }
+
+  // The game scene; the run must end well and log no error.
+  static void RunGame(App& app) {
+    LogCapture quiet;
+    ASSERT_EQ(app.Run([](Engine& engine) {
+                tethline::RegisterGameScene(engine);
+                engine.LoadScene(tethline::GameSceneBuildIndex);
+              }),
+              0) << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  }
+
+  std::filesystem::path Data() const { return folder.Path() / "data"; }
+
   TempFolder folder;
   tethline::testing::FixtureAssets assets;
-  assets.WriteCatalogue();
+};
+
+TEST_F(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard) {
   // Two Blue ropes from one hole (pins to either side of the fan), one target far below.
   assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(-1.0f, 3.0f, "1,1"),
                                                     tethline::testing::Target(-1.0f, -3.0f, "1", 2)}));
-  CommandLine options;
-  options.headless = true;
-  options.dataDir = folder.Path() / "data";
-  options.size = CommandLine::Size{540, 960};
-  options.seconds = 3.0f;
-  App app(options);
+  App app(Options(540, 960, 3.0f));
   Seen seen;
   app.SetBeforeFrame([&](App& running) {
     const int frame = running.GetEngine().Clock().frameCount;
@@ -111,13 +135,8 @@ TEST(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard
       running.GetEngine().RequestQuit();
     }
   });
-  LogCapture quiet;
-  ASSERT_EQ(app.Run([](Engine& engine) {
-              tethline::RegisterGameScene(engine);
-              engine.LoadScene(tethline::GameSceneBuildIndex);
-            }),
-            0)
-      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  RunGame(app);
+  if (HasFatalFailure()) return;
 
   const Picture start(folder.Path() / "start.png");
   ASSERT_TRUE(start.Loaded());
@@ -162,23 +181,11 @@ TEST(GameScreenshotTest, TheStartScreenReadsAndThePinsShowTheirColoursOnTheBoard
 
 // The start screen's veil lies over the whole board: no disc of a hole, no count digit and no
 // shadow inside a hole shows through it at more than the veil lets through.
-TEST(GameScreenshotTest, TheStartScreensVeilCoversTheHolesAndTheirCounts) {
-  std::string reason;
-  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
-    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
-  }
-  TempFolder folder;
-  tethline::testing::FixtureAssets assets;
-  assets.WriteCatalogue();
+TEST_F(GameScreenshotTest, TheStartScreensVeilCoversTheHolesAndTheirCounts) {
   assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(0.0f, 3.0f, "1,4"),
                                                     tethline::testing::Target(-1.5f, -1.0f, "1,4", 2),
                                                     tethline::testing::Target(1.5f, -3.0f, "3")}));
-  CommandLine options;
-  options.headless = true;
-  options.dataDir = folder.Path() / "data";
-  options.size = CommandLine::Size{540, 960};
-  options.seconds = 1.0f;
-  App app(options);
+  App app(Options(540, 960, 1.0f));
   std::vector<Rect> looked;  // hole discs and count labels, on the screen
   Color veil;
   app.SetBeforeFrame([&](App& running) {
@@ -200,13 +207,8 @@ TEST(GameScreenshotTest, TheStartScreensVeilCoversTheHolesAndTheirCounts) {
     running.RequestScreenshot(folder.Path() / "start.png");
     running.GetEngine().RequestQuit();
   });
-  LogCapture quiet;
-  ASSERT_EQ(app.Run([](Engine& engine) {
-              tethline::RegisterGameScene(engine);
-              engine.LoadScene(tethline::GameSceneBuildIndex);
-            }),
-            0)
-      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  RunGame(app);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(looked.size(), 4u) << "two count labels and two holes";
   ASSERT_GT(veil.a, 0.5f);
 
@@ -260,33 +262,14 @@ std::string Describe(const Rect& r) {
 
 // After many levels and wins the numbers grow long: the level in the top bar, the money beside
 // its coin and the level in the progress circle are drawn smaller and stay in their places.
-TEST(GameScreenshotTest, LongNumbersStayInsideTheirPlaces) {
-  std::string reason;
-  if (HeadlessGlContext::Create(HeadlessGlContext::Api::Auto, reason) == nullptr) {
-    GTEST_SKIP() << "no headless GL context on this machine (" << reason << ")";
-  }
-  TempFolder folder;
-  tethline::testing::FixtureAssets assets;
-  assets.WriteCatalogue();
+TEST_F(GameScreenshotTest, LongNumbersStayInsideTheirPlaces) {
   assets.WriteLevel("1", tethline::testing::Board({tethline::testing::Source(-1.0f, 3.0f, "1"),
                                                     tethline::testing::Target(-1.0f, -3.0f, "1")}));
-  const std::filesystem::path data = folder.Path() / "data";
-  {
-    std::filesystem::create_directories(data);
-    LogCapture quiet;
-    StoredSettings settings(data / "prefs.json");
-    tethline::GameData record = tethline::GameData::FirstLaunch();
-    record.currentLevelNumber = 1233;  // "LEVEL 1234"
-    record.currentMoney = 99999;
-    settings.SetString(tethline::Constants::GameDataKey, json::ToText(record));
-    ASSERT_TRUE(settings.Save());
-  }
-  CommandLine options;
-  options.headless = true;
-  options.dataDir = data;
-  options.size = CommandLine::Size{1080, 1920};
-  options.seconds = 1.0f;
-  App app(options);
+  tethline::GameData record = tethline::GameData::FirstLaunch();
+  record.currentLevelNumber = 1233;  // "LEVEL 1234"
+  record.currentMoney = 99999;
+  ASSERT_TRUE(tethline::testing::StoreSaveRecord(Data(), record));
+  App app(Options(1080, 1920, 1.0f));
   Rect title, settingsButton, pill, coin, count, circle, number;
   std::string money;
   app.SetBeforeFrame([&](App& running) {
@@ -305,13 +288,8 @@ TEST(GameScreenshotTest, LongNumbersStayInsideTheirPlaces) {
     running.RequestScreenshot(folder.Path() / "start.png");
     running.GetEngine().RequestQuit();
   });
-  LogCapture quiet;
-  ASSERT_EQ(app.Run([](Engine& engine) {
-              tethline::RegisterGameScene(engine);
-              engine.LoadScene(tethline::GameSceneBuildIndex);
-            }),
-            0)
-      << ::testing::PrintToString(quiet.Texts(LogLevel::Error));
+  RunGame(app);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(money, "99999");
 
   const Picture start(folder.Path() / "start.png");

@@ -47,7 +47,6 @@
 #include "platform/rope/RopeSolver.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/settings/StoredSettings.h"
 #include "platform/tasks/Scheduler.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/CanvasGroup.h"
@@ -55,6 +54,7 @@
 #include "program/TethlineGame.h"
 #include "save/GameData.h"
 #include "support/PanelProbe.h"
+#include "support/SaveRecordFile.h"
 #include "support/TempFolder.h"
 #include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialProbe.h"
@@ -320,15 +320,9 @@ class Director {
 
   // The program from the save record at `level`, until the actions are done.
   int Run(const std::filesystem::path& dataFolder, int level) {
-    {
-      std::filesystem::create_directories(dataFolder);
-      LogCapture quiet;
-      StoredSettings settings(dataFolder / "prefs.json");
-      tethline::GameData data = tethline::GameData::FirstLaunch();
-      data.currentLevelNumber = level;
-      settings.SetString(tethline::Constants::GameDataKey, json::ToText(data));
-      if (!settings.Save()) return -1;
-    }
+    tethline::GameData record = tethline::GameData::FirstLaunch();
+    record.currentLevelNumber = level;
+    if (!tethline::testing::StoreSaveRecord(dataFolder, record)) return -1;
     CommandLine options;
     options.headless = true;
     options.dataDir = dataFolder;

@@ -21,7 +21,6 @@
 
 #include "app/App.h"
 #include "app/ScriptPlayer.h"
-#include "flow/Constants.h"
 #include "flow/GameManager.h"
 #include "flow/GameSettings.h"
 #include "game/FreeTethline.h"
@@ -36,10 +35,10 @@
 #include "platform/json/Json.h"
 #include "platform/loop/Engine.h"
 #include "platform/resources/Resources.h"
-#include "platform/settings/StoredSettings.h"
 #include "program/TethlineGame.h"
 #include "save/GameData.h"
 #include "scenes/GameScene.h"
+#include "support/SaveRecordFile.h"
 #include "support/TempFolder.h"
 
 namespace engine {
@@ -251,26 +250,6 @@ class Referee {
   std::optional<double> _doneAt;
 };
 
-std::filesystem::path PrefsFile(const std::filesystem::path& dataFolder) { return dataFolder / "prefs.json"; }
-
-void StoreSaveRecord(const std::filesystem::path& dataFolder, int level) {
-  std::filesystem::create_directories(dataFolder);
-  LogCapture quiet;  // a new file is no news
-  StoredSettings settings(PrefsFile(dataFolder));
-  tethline::GameData data = tethline::GameData::FirstLaunch();
-  data.currentLevelNumber = level;
-  data.currentMoney = MoneyBefore;
-  settings.SetString(tethline::Constants::GameDataKey, json::ToText(data));
-  ASSERT_TRUE(settings.Save());
-}
-
-std::optional<tethline::GameData> ReadSaveRecord(const std::filesystem::path& dataFolder) {
-  StoredSettings settings(PrefsFile(dataFolder));
-  tethline::GameData data;
-  if (!json::TryFromText(settings.GetString(tethline::Constants::GameDataKey), data)) return std::nullopt;
-  return data;
-}
-
 // One level played by its solution: the referee's account and the program's exit code.
 struct Playthrough {
   int exitCode = -1;
@@ -316,7 +295,10 @@ TEST_P(SolutionsTest, TheSolutionWinsTheLevelAtItsLastDrop) {
   ASSERT_GT(solution.drops, 0) << "the solution drops no pin";
   TempFolder folder;
   const std::filesystem::path data = folder.Path() / "data";
-  StoreSaveRecord(data, index);
+  tethline::GameData record = tethline::GameData::FirstLaunch();
+  record.currentLevelNumber = index;
+  record.currentMoney = MoneyBefore;
+  ASSERT_TRUE(tethline::testing::StoreSaveRecord(data, record));
 
   const Playthrough run = Play(solution, data);
   const Referee& referee = *run.referee;
@@ -338,8 +320,8 @@ TEST_P(SolutionsTest, TheSolutionWinsTheLevelAtItsLastDrop) {
         << "a first-time player gets at least twice the solution's time\n" << story;
   }
 
-  const std::optional<tethline::GameData> saved = ReadSaveRecord(data);
-  ASSERT_TRUE(saved) << "no readable save record in " << PrefsFile(data);
+  const std::optional<tethline::GameData> saved = tethline::testing::ReadSaveRecord(data);
+  ASSERT_TRUE(saved) << "no readable save record in " << tethline::testing::PrefsFile(data);
   EXPECT_EQ(saved->currentLevelNumber, index + 1);
   EXPECT_EQ(saved->currentMoney, MoneyBefore + referee.reward);
   EXPECT_GT(referee.reward, 0);
