@@ -98,10 +98,14 @@ struct OurScene {
   GameObject& root = engine.ActiveScene().CreateObject("level");
   RopeSolver& solver = root.AddComponent<RopeSolver>();
   std::vector<RopeActor*> ropes;
+  const float gameSleepDistance = solver.sleepDistance;
 
+  // The race times the solver's work, so no rope sleeps in it (a free rope comes to rest and
+  // would sleep); the level scene puts the game's sleep back.
   OurScene() {
     solver.substeps = SubSteps;
     solver.damping = Damping;
+    solver.sleepDistance = 0.0f;
   }
   RopeActor& AddRope(Vector3 start, Vector3 end, float length, bool attachEnd) {
     Scene& scene = engine.ActiveScene();
@@ -377,9 +381,12 @@ BENCHMARK(BM_RopeBulletDraped);
 
 // A level: 8 ropes of 64 particles between holes and pins, 3 capsule poles, 2 boxes; one rope is
 // pulled round in a circle while its cursor pays it out and reels it in. Whole physics steps
-// through the engine loop, one per frame.
-void BM_RopeLevelScene(benchmark::State& state) {
+// through the engine loop, one per frame. As in the game, ropes at rest sleep (the seven left
+// alone do, after the first second); "Awake" keeps every rope solved, which times the kernels
+// on ropes held at both ends and lying against poles and boxes.
+void LevelScene(benchmark::State& state, bool sleep) {
   OurScene scene;
+  if (sleep) scene.solver.sleepDistance = scene.gameSleepDistance;
   Scene& s = scene.engine.ActiveScene();
   for (float x : {-1.5f, 0.0f, 1.5f}) {
     GameObject& pole = s.CreateObject("pole", &scene.root.GetTransform());
@@ -422,8 +429,14 @@ void BM_RopeLevelScene(benchmark::State& state) {
   state.counters.erase("stretch_percent");
   state.counters["particles"] = particles;
   state.counters["contacts"] = static_cast<double>(scene.solver.Contacts().size());
+  int awake = 0;
+  for (int i = 0; i < scene.solver.ActorCount(); ++i) awake += scene.solver.IsAsleep(i) ? 0 : 1;
+  state.counters["awake_ropes"] = awake;
 }
+void BM_RopeLevelScene(benchmark::State& state) { LevelScene(state, true); }
+void BM_RopeLevelSceneAwake(benchmark::State& state) { LevelScene(state, false); }
 BENCHMARK(BM_RopeLevelScene);
+BENCHMARK(BM_RopeLevelSceneAwake);
 
 // The race at a glance: our figures beside each peer's, the ratio and the goal.
 void PrintRace(const bench::Runs& runs, std::ostream& out) {
@@ -458,13 +471,15 @@ void PrintRace(const bench::Runs& runs, std::ostream& out) {
                   cell(ratios && haveBullet, bullet / ours).c_str(), goals ? "30" : "");
     out << line;
   }
-  double level = 0, free1024 = 0;
-  if (value("BM_RopeLevelScene", perParticle, level) && value("BM_RopeOursFree/full/1024", perParticle, free1024) &&
-      free1024 > 0) {
-    std::snprintf(line, sizeof line,
-                  "\nLevel scene: %.3f ns per particle per sub-step, %.2f times one free rope of 1024 (full, %.3f); "
-                  "goal: at most 1.3\n",
-                  level, level / free1024, free1024);
+  double free1024 = 0;
+  if (!value("BM_RopeOursFree/full/1024", perParticle, free1024) || !(free1024 > 0)) return;
+  for (const char* name : {"BM_RopeLevelScene", "BM_RopeLevelSceneAwake"}) {
+    double level = 0;
+    if (!value(name, perParticle, level)) continue;
+    const bool awake = std::string(name).ends_with("Awake");
+    std::snprintf(line, sizeof line, "%s%s: %.3f ns per particle per sub-step, %.2f times one free rope of 1024 (full, %.3f)%s\n",
+                  awake ? "" : "\n", awake ? "Level scene, every rope awake" : "Level scene", level, level / free1024,
+                  free1024, awake ? "" : "; goal: at most 1.3");
     out << line;
   }
 }

@@ -86,6 +86,43 @@ TEST(RopePlayTest, ARopeIsConnectedByPointerInputAlone) {
   EXPECT_EQ(world.hub->ropeManager->GetCurrentRope(), nullptr);
 }
 
+// Ropes left alone sleep; the one the player takes wakes at the touch and follows the finger,
+// while the other does not move by a hair, and both sleep again once the taken one is home.
+TEST(RopePlayTest, RopesAtRestSleepAndTheOneTakenWakesAtTheTouch) {
+  engine::LogCapture quiet;
+  GameWorld world(OneLevel(
+      Board({Source(-1.2f, 3, "1"), Source(1.2f, 3, "2"), Target(-1.2f, -2.5f, "1"), Target(1.2f, -2.5f, "2")})));
+  world.Play();
+  TethlinePoint* taken = nullptr;
+  TethlinePoint* left = nullptr;
+  for (TethlinePoint* r : Ropes()) (r->GetRopeColor() == ColorType::Blue ? taken : left) = r;
+  ASSERT_TRUE(taken != nullptr && left != nullptr);
+  world.Seconds(3.0f);  // laid out, they settle in a second or two
+  EXPECT_TRUE(taken->GetRope()->IsAsleep());
+  EXPECT_TRUE(left->GetRope()->IsAsleep());
+  const auto lying = left->GetRope()->Positions();
+  const std::vector<engine::Vector4> before(lying.begin(), lying.end());
+
+  world.Press(PinOf(*taken));
+  world.Frames(1);
+  EXPECT_FALSE(taken->GetRope()->IsAsleep());
+  world.DragTo(-1.2f, -2.5f, 0.8f, 0.0f);
+  const auto end = taken->GetRope()->Positions().back();
+  EXPECT_LT(Vector3::Distance({end.x, end.y, end.z}, taken->GetRope()->endAttachment->Position()), 1e-3f);
+  const auto still = left->GetRope()->Positions();
+  ASSERT_EQ(still.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(still[i].x, before[i].x);
+    EXPECT_EQ(still[i].y, before[i].y);
+    EXPECT_EQ(still[i].z, before[i].z);
+  }
+  world.Release();
+  world.Seconds(4.0f);
+  EXPECT_TRUE(taken->IsTargeted());
+  EXPECT_TRUE(taken->GetRope()->IsAsleep());
+  EXPECT_TRUE(left->GetRope()->IsAsleep());
+}
+
 TEST(RopePlayTest, APinDroppedElsewhereFliesHome) {
   engine::LogCapture quiet;
   GameWorld world(OneLevel(Board({Source(0, 3, "1"), Target(0, -2.5f, "1")})));

@@ -66,6 +66,11 @@ float RopeActor::CalculateLength() const {
 
 RopeSolver* RopeActor::Solver() const { return _block >= 0 ? _solver.Get() : nullptr; }
 
+bool RopeActor::IsAsleep() const {
+  const RopeSolver* solver = Solver();
+  return solver != nullptr && solver->IsAsleep(_block);
+}
+
 void RopeActor::LeaveSolver() {
   if (RopeSolver* solver = Solver()) solver->Leave(*this);
 }

@@ -23,6 +23,7 @@
 //   SolverIndex(indexInActor)        its index in the solver's arrays, -1 when not there
 //   Positions()                      its particles' world positions, start first (for drawing)
 //   Solver()                         the solver it is in, or nullptr
+//   IsAsleep()                       at rest and left alone by its solver (RopeSolver::sleepSpeed)
 //   LeaveSolver()                    out of its solver at once, keeping only its rest length, as
 //                                    at the first step after a deactivation: a pooled rope given
 //                                    back and lent again before that step still joins its next
@@ -58,6 +59,7 @@ class RopeActor final : public Component {
   int SolverIndex(int indexInActor) const;
   std::span<const Vector4> Positions() const;
   RopeSolver* Solver() const;
+  bool IsAsleep() const;
   void LeaveSolver();
 
   // Particles the rope can ever need, from maxLength and spacing (the solver's reserve).

@@ -56,6 +56,7 @@ struct Build {
   void (*step)(const RopeStepJob&);
   void (*measure)(const RopeSlots&, int, int, Vector3&, Vector3&, float&);
   void (*inBox)(const RopeSlots&, int, Vector3, Vector3, std::uint8_t*);
+  float (*farthest)(const RopeSlots&, const float*, const float*, const float*, int);
   void (*surface)(const RopeSlots&, const int*, int, const ColliderGeometry&, float*, Vector3*);
   const char* name;
 };
@@ -66,10 +67,11 @@ Build Choose() {
   const bool baselineAsked = asked != nullptr && std::strcmp(asked, "baseline") == 0;
   __builtin_cpu_init();
   if (!baselineAsked && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    return {avx2::StepRope, avx2::MeasureRope, avx2::FreeLanesInBox, avx2::MeasureSurface, "avx2"};
+    return {avx2::StepRope, avx2::MeasureRope, avx2::FreeLanesInBox, avx2::FarthestMove, avx2::MeasureSurface, "avx2"};
   }
 #endif
-  return {baseline::StepRope, baseline::MeasureRope, baseline::FreeLanesInBox, baseline::MeasureSurface, "baseline"};
+  return {baseline::StepRope, baseline::MeasureRope, baseline::FreeLanesInBox, baseline::FarthestMove,
+          baseline::MeasureSurface, "baseline"};
 }
 
 const Build& Chosen() {
@@ -87,6 +89,10 @@ void MeasureRope(const RopeSlots& slots, int rows, int count, Vector3& low, Vect
 
 void FreeLanesInBox(const RopeSlots& slots, int rows, Vector3 low, Vector3 high, std::uint8_t* lanes) {
   Chosen().inBox(slots, rows, low, high, lanes);
+}
+
+float FarthestMove(const RopeSlots& slots, const float* rx, const float* ry, const float* rz, int rows) {
+  return Chosen().farthest(slots, rx, ry, rz, rows);
 }
 
 void MeasureSurface(const RopeSlots& slots, const int* at, int count, const ColliderGeometry& collider,

@@ -87,8 +87,12 @@ struct RopeStepJob {
 // All sub-steps of one rope.
 void StepRope(const RopeStepJob& job);
 
-// The box around a rope's `count` particles and the speed of the fastest, |vx| + |vy| + |vz|.
+// The box around a rope's `count` particles and the speed of the fastest free one, |vx| + |vy| + |vz|.
 void MeasureRope(const RopeSlots& slots, int rows, int count, Vector3& low, Vector3& high, float& speed);
+
+// How far the rope's farthest free particle is from where rx, ry, rz say it was, along the axis
+// it is farthest on.
+float FarthestMove(const RopeSlots& slots, const float* rx, const float* ry, const float* rz, int rows);
 
 // Bit L of lanes[row] is set when the particle in that row and lane is free (inverse mass not
 // 0) and inside the box [low, high].

@@ -533,7 +533,10 @@ void MeasureRope(const RopeSlots& s, int rows, int count, Vector3& low, Vector3&
     const Float8 vx = reinterpret_cast<Float8>(reinterpret_cast<Int8>(Load(s.vx + i)) & magnitude);
     const Float8 vy = reinterpret_cast<Float8>(reinterpret_cast<Int8>(Load(s.vy + i)) & magnitude);
     const Float8 vz = reinterpret_cast<Float8>(reinterpret_cast<Int8>(Load(s.vz + i)) & magnitude);
-    fastest = Max(fastest, Select(used, vx + vy + vz, Splat(0.0f)));
+    // Only free particles: an attached end follows its target, whatever its slot's velocity
+    // says (one held below the board's reach of the rope's radius reads as falling fast).
+    const Int8 free = used & (Load(s.w + i) > Splat(0.0f));
+    fastest = Max(fastest, Select(free, vx + vy + vz, Splat(0.0f)));
   }
   low = {lx[0], ly[0], lz[0]};
   high = {hx[0], hy[0], hz[0]};
@@ -543,6 +546,19 @@ void MeasureRope(const RopeSlots& s, int rows, int count, Vector3& low, Vector3&
     high = Vector3::Max(high, {hx[lane], hy[lane], hz[lane]});
     speed = Mathf::Max(speed, fastest[lane]);
   }
+}
+
+float FarthestMove(const RopeSlots& s, const float* rx, const float* ry, const float* rz, int rows) {
+  Float8 farthest = Splat(0.0f);
+  for (int row = 0; row < rows; ++row) {
+    const int i = row * Width;
+    const Float8 dx = Load(s.x + i) - Load(rx + i), dy = Load(s.y + i) - Load(ry + i), dz = Load(s.z + i) - Load(rz + i);
+    const Float8 d = Max(Max(Max(dx, -dx), Max(dy, -dy)), Max(dz, -dz));
+    farthest = Max(farthest, Select(Load(s.w + i) > Splat(0.0f), d, Splat(0.0f)));
+  }
+  float most = farthest[0];
+  for (int lane = 1; lane < Width; ++lane) most = Mathf::Max(most, farthest[lane]);
+  return most;
 }
 
 void FreeLanesInBox(const RopeSlots& s, int rows, Vector3 low, Vector3 high, std::uint8_t* lanes) {

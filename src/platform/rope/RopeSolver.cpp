@@ -3,6 +3,8 @@
 // The layout of the particles is in RopeSolverLayout.cpp.
 #include "platform/rope/RopeSolver.h"
 
+#include <algorithm>
+
 #include "platform/loop/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/rope/RopeActor.h"
@@ -20,6 +22,8 @@ RopeSolver::~RopeSolver() = default;
 RopeActor* RopeSolver::Actor(int i) const {
   return i >= 0 && i < ActorCount() ? _blocks[static_cast<std::size_t>(i)].actor : nullptr;
 }
+
+bool RopeSolver::IsAsleep(int i) const { return i >= 0 && i < ActorCount() && _blocks[static_cast<std::size_t>(i)].asleep; }
 
 void RopeSolver::Awake() {
   Engine* engine = Engine::Current();
@@ -74,6 +78,8 @@ void RopeSolver::ReadAttachments(bool refreshAttachedFlags) {
       block.radius = actor.radius;
       changed = true;
     }
+    if (changed || actor.collisionFilterMask != block.mask) block.Wake();
+    block.mask = actor.collisionFilterMask;
     block.startFrom = SlotPosition(Slot(block, block.count - 1));
     block.endFrom = SlotPosition(Slot(block, 0));
     block.startTo = start ? actor.startAttachment->Position() : block.startFrom;
@@ -96,6 +102,56 @@ void RopeSolver::GatherColliders() {
     _stepColliders.push_back(entry);
   }
   _near.reserve(_blocks.size() * _stepColliders.size());
+  bool changed = _stepColliders.size() != _lastColliders.size();
+  for (std::size_t c = 0; !changed && c < _stepColliders.size(); ++c) changed = !_stepColliders[c].SameAs(_lastColliders[c]);
+  if (changed) {
+    for (Block& block : _blocks) block.Wake();
+    _lastColliders = _stepColliders;
+  }
+}
+
+bool RopeSolver::StepCollider::SameAs(const StepCollider& other) const {
+  const ColliderGeometry& a = geometry;
+  const ColliderGeometry& b = other.geometry;
+  return registryIndex == other.registryIndex && categoryBit == other.categoryBit && a.shape == b.shape &&
+         a.center == b.center && a.axes[0] == b.axes[0] && a.axes[1] == b.axes[1] && a.axes[2] == b.axes[2] &&
+         a.halfExtents == b.halfExtents && a.pointA == b.pointA && a.pointB == b.pointB && a.radius == b.radius;
+}
+
+bool RopeSolver::SurroundingsChanged() {
+  const Surroundings now{gravity, substeps, damping, groundFriction, collisionSkin, sleepDistance, groundPlane, tethers};
+  if (now == _surroundings) return false;
+  _surroundings = now;
+  return true;
+}
+
+// Whether a rope sleeps through this step: its free particles near where they were for long
+// enough, with its ends where they were.
+void RopeSolver::Settle(Block& block, float seconds) {
+  // An attached end the solver put at its target sits there to the last bit or two of rounding.
+  constexpr float StillEnd = 1e-5f;
+  const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
+                                Vector3::Distance(block.endFrom, block.endTo));
+  if (pull > StillEnd || !(sleepDistance > 0.0f)) {
+    block.Wake();
+    return;
+  }
+  if (block.asleep) return;
+  const RopeSlots slots = Slots(block);
+  const auto first = static_cast<std::size_t>(block.base);
+  const auto used = static_cast<std::size_t>(block.rows * Width);
+  if (!block.watched || !(FarthestMove(slots, _p.rx + first, _p.ry + first, _p.rz + first, block.rows) <= sleepDistance)) {
+    std::copy_n(slots.x, used, _p.rx + first);
+    std::copy_n(slots.y, used, _p.ry + first);
+    std::copy_n(slots.z, used, _p.rz + first);
+    block.watched = true;
+    block.stillSeconds = 0.0f;
+    return;
+  }
+  block.stillSeconds += seconds;
+  if (block.stillSeconds < sleepSeconds) return;
+  block.asleep = true;
+  for (float* v : {_p.vx, _p.vy, _p.vz}) std::fill_n(v + first, used, 0.0f);
 }
 
 // The colliders each rope may come within reach of this step, and its free particles that may.
@@ -105,12 +161,12 @@ void RopeSolver::FindNearColliders(float seconds) {
   for (Block& block : _blocks) {
     block.firstNear = static_cast<int>(_near.size());
     block.nearCount = 0;
-    const std::uint32_t mask = block.actor->collisionFilterMask;
-    if (mask == 0 || _stepColliders.empty()) continue;
     const RopeSlots slots = Slots(block);
     Vector3 low, high;
     float speed = 0.0f;
     MeasureRope(slots, block.rows, block.count, low, high, speed);
+    const std::uint32_t mask = block.mask;
+    if (mask == 0 || _stepColliders.empty()) continue;
     // How far a particle may get from where it is during this step, and still be caught.
     const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
                                   Vector3::Distance(block.endFrom, block.endTo));
@@ -211,13 +267,22 @@ void RopeSolver::Step(float seconds) {
   if (seconds > 0.0f && _count > 0) {
     const rope::FlushDenormals flush;
     ReadAttachments(true);
+    if (SurroundingsChanged()) {
+      for (Block& block : _blocks) block.Wake();
+    }
     GatherColliders();
     FindNearColliders(seconds);
     const int n = Mathf::Max(1, substeps);
     const float h = seconds / static_cast<float>(n);
-    for (const Block& block : _blocks) SolveBlock(block, h, n);
+    for (Block& block : _blocks) {
+      Settle(block, seconds);
+      if (!block.asleep) SolveBlock(block, h, n);
+    }
+    // A sleeping rope's contacts are measured where it lies, as every step's are.
     CollectContacts();
-    Publish();
+    for (const Block& block : _blocks) {
+      if (!block.asleep) Publish(block);
+    }
   } else {
     _near.clear();
     _contacts.clear();

@@ -23,6 +23,16 @@
 //   contactOffset    contacts are reported from this far outside a collider (world units)
 //   collisionSkin    particles are kept this far outside colliders, so a rope resting against
 //                    one reports a distance just above 0
+//   sleepDistance, sleepSeconds
+//                    a rope whose free particles all stay within sleepDistance (world units,
+//                    along each axis) of where they were for sleepSeconds, its ends held still,
+//                    sleeps: its particles stay where they are, at rest, and cost no sub-steps,
+//                    though its contacts are still reported every step. It wakes in the step
+//                    its end moves, its length, radius, collision mask or attachments change,
+//                    any collider the solver sees changes, or a setting above changes. A rope
+//                    at rest is never quite still (its constraints leave it trembling by a
+//                    fraction of a millimetre), so without sleep it would be solved for ever.
+//                    sleepDistance 0: ropes never sleep.
 // Reading:
 //   onCollision      raised once per step, after it, with the step's complete contact list
 //   ParticleCount(), Positions() (x, y, z, w = 1), InverseMasses(), Radii(), ActiveFlags()
@@ -30,6 +40,7 @@
 //   Simplices()        simplex index -> particle index (one particle per simplex)
 //   Contacts()         the last step's contacts
 //   ActorCount(), Actor(i)   the ropes in the solver, in the order they joined
+//   IsAsleep(i)        rope i sleeps (see sleepDistance)
 //   Step(seconds)      one solver step; the hook calls it, benchmarks may too
 // No allocation per step once its ropes have joined and its colliders are there: what a step
 // needs is reserved when a rope joins, or in the first step with more colliders.
@@ -67,6 +78,8 @@ class RopeSolver final : public Component {
   bool tethers = true;
   float contactOffset = 0.05f;
   float collisionSkin = 0.001f;
+  float sleepDistance = 0.004f;
+  float sleepSeconds = 0.5f;
 
   Event<const RopeContactList&> onCollision;
 
@@ -80,6 +93,7 @@ class RopeSolver final : public Component {
   std::span<const RopeContact> Contacts() const { return _contacts; }
   int ActorCount() const { return static_cast<int>(_blocks.size()); }
   RopeActor* Actor(int i) const;
+  bool IsAsleep(int i) const;
 
   void Step(float seconds);
 
@@ -113,6 +127,18 @@ class RopeSolver final : public Component {
     // This step's colliders near it: its run of _near (nearCount 0: none).
     int firstNear = 0;
     int nearCount = 0;
+    // Sleep: whether the rope is watched (its particles' places noted in rx, ry, rz), how long
+    // it has stayed near them, whether it sleeps; the collision mask it was solved with.
+    bool watched = false;
+    float stillSeconds = 0.0f;
+    bool asleep = false;
+    std::uint32_t mask = 0;
+
+    void Wake() {
+      watched = false;
+      stillSeconds = 0.0f;
+      asleep = false;
+    }
 
     float RestLength() const { return cursorRest + static_cast<float>(count - 2) * spacing; }
   };
@@ -136,12 +162,29 @@ class RopeSolver final : public Component {
     float* endReach = nullptr;
     float* ka = nullptr;        // shares of a segment's correction its two ends take
     float* kb = nullptr;
+    // Where each particle lay when its rope's watch for sleep began (written at the start of
+    // every watch, so layout changes, which wake the rope, need not move them).
+    float* rx = nullptr;
+    float* ry = nullptr;
+    float* rz = nullptr;
   };
   struct StepCollider {
     ColliderGeometry geometry;
     Vector3 min, max;
     int registryIndex = -1;
     std::uint32_t categoryBit = 0;
+
+    bool SameAs(const StepCollider& other) const;
+  };
+  // What every rope's motion depends on besides its own ends and length: when one changes,
+  // every rope wakes.
+  struct Surroundings {
+    Vector3 gravity;
+    int substeps = 0;
+    float damping = 0.0f, groundFriction = 0.0f, collisionSkin = 0.0f, sleepDistance = 0.0f;
+    bool groundPlane = false, tethers = false;
+
+    bool operator==(const Surroundings&) const = default;
   };
   std::size_t Size() const { return static_cast<std::size_t>(_count); }
   rope::RopeSlots Slots(const Block& block) const;
@@ -173,6 +216,8 @@ class RopeSolver final : public Component {
   void GatherColliders();
   void FindNearColliders(float seconds);
   void SolveBlock(const Block& block, float h, int steps);
+  bool SurroundingsChanged();
+  void Settle(Block& block, float seconds);
   void CollectContacts();
 
   std::vector<Block> _blocks;
@@ -196,6 +241,8 @@ class RopeSolver final : public Component {
   std::vector<int> _simplices;
   int _publicCapacity = 0;
   std::vector<StepCollider> _stepColliders;
+  std::vector<StepCollider> _lastColliders;  // the last step's, to see whether one changed
+  Surroundings _surroundings;
   std::vector<rope::NearCollider> _near;  // every rope's this step, and their particles near:
   std::vector<int> _nearSlots;
   std::vector<std::uint8_t> _laneMasks;   // one rope's near one collider, row by row

@@ -15,9 +15,9 @@ namespace {
 using rope::Width;
 
 // Arrays of particle state (x, y, z, px, py, pz, vx, vy, vz), then w, rest, shortest,
-// startReach, endReach, ka, kb.
+// startReach, endReach, ka, kb, and rx, ry, rz for sleep.
 constexpr int StateArrays = 9;
-constexpr int Arrays = 16;
+constexpr int Arrays = 19;
 
 // The cursor segment at the start may be slack down to this share of the spacing. Rope the
 // cursor pays out lies at the start until the rope draws it out, the way a cord leaves its reel
@@ -89,7 +89,7 @@ void RopeSolver::ReserveSlots(int slots) {
   _slotStride = stride;
   float* p = _slots.get();
   for (float** field : {&_p.x, &_p.y, &_p.z, &_p.px, &_p.py, &_p.pz, &_p.vx, &_p.vy, &_p.vz, &_p.w, &_p.rest,
-                        &_p.shortest, &_p.startReach, &_p.endReach, &_p.ka, &_p.kb}) {
+                        &_p.shortest, &_p.startReach, &_p.endReach, &_p.ka, &_p.kb, &_p.rx, &_p.ry, &_p.rz}) {
     *field = p;
     p += stride;
   }
@@ -116,6 +116,7 @@ void RopeSolver::Join(RopeActor& actor) {
   block.maxCount = actor.MaxParticleCount();
   block.spacing = actor.spacing > 0.0f ? actor.spacing : 0.05f;
   block.radius = actor.radius;
+  block.mask = actor.collisionFilterMask;
   const int segments = RopeActor::SegmentsFor(actor.RestLength(), block.spacing);
   block.count = Mathf::Min(segments + 1, block.maxCount);
   block.cursorRest = actor.RestLength() - static_cast<float>(block.count - 2) * block.spacing;
@@ -253,7 +254,9 @@ void RopeSolver::ApplyLength(RopeActor& actor) {
     RemoveAfterStart(block);
     changed = true;
   }
-  block.cursorRest = length - static_cast<float>(block.count - 2) * s;
+  const float cursorRest = length - static_cast<float>(block.count - 2) * s;
+  if (changed || cursorRest != block.cursorRest) block.Wake();
+  block.cursorRest = cursorRest;
   if (changed) {
     RebuildBlock(block);
     // The ropes after this one keep their entries, one place on or back.

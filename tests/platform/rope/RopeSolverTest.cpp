@@ -577,6 +577,124 @@ TEST_F(RopeSolverTest, ARopeTakenOutAndLetInAgainBeforeAStepIsLaidOutAfresh) {
   EXPECT_EQ(solver.ActorCount(), 0);
 }
 
+// Steps until the rope sleeps; false when it is still awake after `steps`.
+bool SleepsWithin(Engine& engine, const RopeActor& rope, int steps) {
+  for (int k = 0; k < steps; ++k) {
+    if (rope.IsAsleep()) return true;
+    engine.RunFrames(1, Step);
+  }
+  return rope.IsAsleep();
+}
+
+std::vector<Vector4> PositionsOf(const RopeActor& rope) { return {rope.Positions().begin(), rope.Positions().end()}; }
+
+float FarthestMove(const std::vector<Vector4>& before, const RopeActor& rope) {
+  const auto now = rope.Positions();
+  float farthest = now.size() == before.size() ? 0.0f : Mathf::Infinity;
+  for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+    farthest = Mathf::Max(farthest, Vector3::Distance(ToVector3(now[i]), ToVector3(before[i])));
+  }
+  return farthest;
+}
+
+// A rope at rest against a pole sleeps: it stays exactly where it lies, reports its contacts with
+// the pole every step, and lies where the same rope under a solver that never lets ropes sleep does.
+TEST_F(RopeSolverTest, ARopeAtRestSleepsWhereItWouldLieAwakeAndKeepsItsContacts) {
+  GameObject& other = engine.ActiveScene().CreateObject("awake level");
+  RopeSolver& awake = other.AddComponent<RopeSolver>();
+  awake.sleepDistance = 0.0f;
+  const Vector3 apart{20, 0, 0};
+  CapsuleCollider& pole = MakePole(0, 0.1f, 0.2f);
+  MakePole(apart.x, 0.1f, 0.2f);
+  Rope rope = MakeRope({-1, 0.6f, 0}, {1, 0.6f, 0}, 2.4f);
+  Rope twin = MakeRope(Vector3{-1, 0.6f, 0} + apart, Vector3{1, 0.6f, 0} + apart, 2.4f, &other.GetTransform());
+  RunSteps(1);
+  ASSERT_EQ(twin.actor->Solver(), &awake);
+  RunSteps(24);
+  EXPECT_FALSE(rope.actor->IsAsleep());  // laid out moving, and still for half a second at the least
+  ASSERT_TRUE(SleepsWithin(engine, *rope.actor, 300));
+
+  const std::vector<Vector4> asleep = PositionsOf(*rope.actor);
+  const std::vector<RopeContact> contacts(solver.Contacts().begin(), solver.Contacts().end());
+  RunSteps(250);
+  EXPECT_TRUE(rope.actor->IsAsleep());
+  EXPECT_FALSE(twin.actor->IsAsleep());
+  EXPECT_EQ(FarthestMove(asleep, *rope.actor), 0.0f);
+  ASSERT_EQ(solver.Contacts().size(), contacts.size());
+  bool touching = false;
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    const RopeContact& c = solver.Contacts()[i];
+    EXPECT_EQ(c.simplexIndex, contacts[i].simplexIndex);
+    EXPECT_EQ(c.colliderIndex, contacts[i].colliderIndex);
+    EXPECT_EQ(c.distance, contacts[i].distance);
+    touching |= c.colliderIndex == pole.RegistryIndex() && c.distance < 0.025f;
+  }
+  EXPECT_TRUE(touching);
+
+  const auto a = rope.actor->Positions();
+  const auto b = twin.actor->Positions();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_LT(Vector3::Distance(ToVector3(a[i]) + apart, ToVector3(b[i])), 0.005f) << i;
+  }
+}
+
+// Whatever a rope's motion depends on wakes it in the step it changes, and once it is still
+// again it sleeps again.
+TEST_F(RopeSolverTest, ASleepingRopeWakesWhenAnythingItRestsOnChanges) {
+  struct Case {
+    std::string name;
+    std::function<void(Rope&, CapsuleCollider&)> change;
+    bool moves;  // the rope is seen to move after the change
+  };
+  const std::vector<Case> cases = {
+      {"its pin is moved", [](Rope& r, CapsuleCollider&) { r.pin->SetPosition(r.pin->Position() + Vector3{0, 0, 0.3f}); },
+       true},
+      {"its length changes", [](Rope& r, CapsuleCollider&) { r.cursor->ChangeLength(r.actor->RestLength() - 0.15f); },
+       true},
+      {"its length changes by less than a spacing",
+       [](Rope& r, CapsuleCollider&) { r.cursor->ChangeLength(r.actor->RestLength() - 0.02f); }, true},
+      {"its radius changes", [](Rope& r, CapsuleCollider&) { r.actor->radius *= 1.5f; }, true},
+      {"its collision mask changes", [](Rope& r, CapsuleCollider&) { r.actor->collisionFilterMask = 0; }, true},
+      {"the pole it rests on moves",
+       [](Rope&, CapsuleCollider& pole) {
+         Transform& t = pole.GetGameObject().GetTransform();
+         t.SetPosition(t.Position() + Vector3{0, 0, 0.1f});
+       },
+       true},
+      {"the pole is taken away", [](Rope&, CapsuleCollider& pole) { pole.GetGameObject().SetActive(false); }, true},
+      {"gravity changes", [this](Rope&, CapsuleCollider&) { solver.gravity = {0, -20, 0}; }, false},
+  };
+  for (const Case& c : cases) {
+    solver.gravity = {0, -9.81f, 0};
+    CapsuleCollider& pole = MakePole(0, 0.1f, 0.2f);
+    Rope rope = MakeRope({-1, 0.6f, 0}, {1, 0.6f, 0}, 2.4f);
+    ASSERT_TRUE(SleepsWithin(engine, *rope.actor, 300)) << c.name;
+    const std::vector<Vector4> asleep = PositionsOf(*rope.actor);
+    c.change(rope, pole);
+    RunSteps(1);
+    EXPECT_FALSE(rope.actor->IsAsleep()) << c.name;
+    ExpectEndAt(rope, rope.pin->Position());  // the pin's end goes with it in that very step
+    RunSteps(5);
+    if (c.moves) {
+      EXPECT_GT(FarthestMove(asleep, *rope.actor), 1e-3f) << c.name;
+    }
+    EXPECT_TRUE(SleepsWithin(engine, *rope.actor, 500)) << c.name;
+    rope.object->SetActive(false);
+    pole.GetGameObject().SetActive(false);
+    RunSteps(1);
+  }
+}
+
+TEST_F(RopeSolverTest, ASwingingRopeStaysAwake) {
+  Rope rope = MakeRope({0, 5, 0}, {2, 5, 0}, 2.0f);
+  rope.actor->endAttachment = nullptr;  // swings down from its ball, slowing at each end of a swing
+  for (int k = 0; k < 100; ++k) {
+    RunSteps(1);
+    ASSERT_FALSE(rope.actor->IsAsleep()) << k;
+  }
+}
+
 // The baseline runs of the rope tests (TETHLINE_ROPE_KERNELS=baseline) are the baseline build's.
 TEST(RopeSolverKernelsTest, TheBuildAskedForRuns) {
   const char* asked = std::getenv("TETHLINE_ROPE_KERNELS");
