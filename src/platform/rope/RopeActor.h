@@ -23,7 +23,7 @@
 //   SolverIndex(indexInActor)        its index in the solver's arrays, -1 when not there
 //   Positions()                      its particles' world positions, start first (for drawing)
 //   Solver()                         the solver it is in, or nullptr
-//   IsAsleep()                       at rest and left alone by its solver (RopeSolver::sleepSpeed)
+//   IsAsleep()                       at rest and left alone by its solver (RopeSolver::sleepDistance)
 //   LeaveSolver()                    out of its solver at once, keeping only its rest length, as
 //                                    at the first step after a deactivation: a pooled rope given
 //                                    back and lent again before that step still joins its next

@@ -88,7 +88,8 @@ void RopeSolver::ReadAttachments(bool refreshAttachedFlags) {
   }
 }
 
-void RopeSolver::GatherColliders() {
+// The colliders of this step; true when they differ from the last step's.
+bool RopeSolver::GatherColliders() {
   _stepColliders.clear();
   for (RopeCollider* marker : RopeCollider::All()) {
     if (!Object::IsAlive(marker->GetInstanceId()) || !marker->IsActiveAndEnabled()) continue;
@@ -104,10 +105,8 @@ void RopeSolver::GatherColliders() {
   _near.reserve(_blocks.size() * _stepColliders.size());
   bool changed = _stepColliders.size() != _lastColliders.size();
   for (std::size_t c = 0; !changed && c < _stepColliders.size(); ++c) changed = !_stepColliders[c].SameAs(_lastColliders[c]);
-  if (changed) {
-    for (Block& block : _blocks) block.Wake();
-    _lastColliders = _stepColliders;
-  }
+  if (changed) _lastColliders = _stepColliders;
+  return changed;
 }
 
 bool RopeSolver::StepCollider::SameAs(const StepCollider& other) const {
@@ -130,9 +129,7 @@ bool RopeSolver::SurroundingsChanged() {
 void RopeSolver::Settle(Block& block, float seconds) {
   // An attached end the solver put at its target sits there to the last bit or two of rounding.
   constexpr float StillEnd = 1e-5f;
-  const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
-                                Vector3::Distance(block.endFrom, block.endTo));
-  if (pull > StillEnd || !(sleepDistance > 0.0f)) {
+  if (block.Pull() > StillEnd || !(sleepDistance > 0.0f)) {
     block.Wake();
     return;
   }
@@ -161,16 +158,14 @@ void RopeSolver::FindNearColliders(float seconds) {
   for (Block& block : _blocks) {
     block.firstNear = static_cast<int>(_near.size());
     block.nearCount = 0;
+    const std::uint32_t mask = block.mask;
+    if (mask == 0 || _stepColliders.empty()) continue;
     const RopeSlots slots = Slots(block);
     Vector3 low, high;
     float speed = 0.0f;
     MeasureRope(slots, block.rows, block.count, low, high, speed);
-    const std::uint32_t mask = block.mask;
-    if (mask == 0 || _stepColliders.empty()) continue;
     // How far a particle may get from where it is during this step, and still be caught.
-    const float pull = Mathf::Max(Vector3::Distance(block.startFrom, block.startTo),
-                                  Vector3::Distance(block.endFrom, block.endTo));
-    const float reach = 1.5f * speed * seconds + pull + block.radius + contactOffset + collisionSkin + 0.02f;
+    const float reach = 1.5f * speed * seconds + block.Pull() + block.radius + contactOffset + collisionSkin + 0.02f;
     const Vector3 grow{reach, reach, reach};
     const auto rows = static_cast<std::size_t>(block.rows);
     _laneMasks.resize(rows);
@@ -267,10 +262,11 @@ void RopeSolver::Step(float seconds) {
   if (seconds > 0.0f && _count > 0) {
     const rope::FlushDenormals flush;
     ReadAttachments(true);
-    if (SurroundingsChanged()) {
+    // Every rope's motion hangs on the settings and the colliders.
+    const bool settingsChanged = SurroundingsChanged();
+    if (GatherColliders() || settingsChanged) {
       for (Block& block : _blocks) block.Wake();
     }
-    GatherColliders();
     FindNearColliders(seconds);
     const int n = Mathf::Max(1, substeps);
     const float h = seconds / static_cast<float>(n);

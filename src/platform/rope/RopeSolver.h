@@ -141,6 +141,8 @@ class RopeSolver final : public Component {
     }
 
     float RestLength() const { return cursorRest + static_cast<float>(count - 2) * spacing; }
+    // How far its attached ends move over the current step.
+    float Pull() const { return Mathf::Max(Vector3::Distance(startFrom, startTo), Vector3::Distance(endFrom, endTo)); }
   };
   // The particle state, one entry per slot (structure of arrays).
   struct Particles {
@@ -213,7 +215,7 @@ class RopeSolver final : public Component {
   void Publish(const Block& block);
   void LeaveInactive();
   void ReadAttachments(bool refreshAttachedFlags);
-  void GatherColliders();
+  bool GatherColliders();
   void FindNearColliders(float seconds);
   void SolveBlock(const Block& block, float h, int steps);
   bool SurroundingsChanged();
