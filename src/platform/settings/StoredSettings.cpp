@@ -69,6 +69,20 @@ bool IsStaleTemporary(const std::string& name, const std::string& base) {
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// One of the file's three objects: its entries in key order, each value as `write` appends it.
+template <typename Map, typename Write>
+void AppendObject(std::string& text, const Map& entries, Write write) {
+  text += '{';
+  bool first = true;
+  for (const auto& [key, value] : entries) {
+    if (!std::exchange(first, false)) text += ',';
+    AppendString(text, key);
+    text += ':';
+    write(value);
+  }
+  text += '}';
+}
+
 }  // namespace
 
 StoredSettings::StoredSettings() = default;
@@ -398,33 +412,17 @@ bool StoredSettings::Save() {
 
 // Written entry by entry, in one pass over each map: the time grows with the size of the file.
 std::string StoredSettings::Text() const {
-  std::string text = R"({"ints":{)";
-  bool first = true;
-  for (const auto& [key, value] : _ints) {
-    if (!std::exchange(first, false)) text += ',';
-    AppendString(text, key);
-    text += ':';
-    text += std::to_string(value);
-  }
-  text += R"(},"floats":{)";
-  first = true;
-  for (const auto& [key, value] : _floats) {
-    if (!std::exchange(first, false)) text += ',';
-    AppendString(text, key);
-    text += ':';
+  std::string text = R"({"ints":)";
+  AppendObject(text, _ints, [&text](std::int32_t value) { text += std::to_string(value); });
+  text += R"(,"floats":)";
+  AppendObject(text, _floats, [&text](float value) {
     nlohmann::ordered_json number;
     json::WriteValue(number, value);  // shortest form that reads back bit for bit
     text += number.dump();
-  }
-  text += R"(},"strings":{)";
-  first = true;
-  for (const auto& [key, value] : _strings) {
-    if (!std::exchange(first, false)) text += ',';
-    AppendString(text, key);
-    text += ':';
-    AppendString(text, value);
-  }
-  text += "}}";
+  });
+  text += R"(,"strings":)";
+  AppendObject(text, _strings, [&text](const std::string& value) { AppendString(text, value); });
+  text += '}';
   return text;
 }
 
